@@ -1,0 +1,46 @@
+// Everything the program asks of the desktop: message boxes, file dialogs, the clipboard,
+// opening files and starting programs, the environment and screen facts. Windows receive
+// the Desktop they use; tests hand them a scripted one.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Desktop
+{
+public:
+    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~Desktop() = default;
+
+    // A modal message box. An empty title means the program's title, "Venalis".
+    virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
+
+    // File dialogs. The filter is in the form "description|pattern|description|pattern";
+    // patterns match without regard to letter case. No value means the user cancelled.
+    virtual std::optional<QString> openFileName(const QString &filter, const QString &proposedName) = 0;
+    virtual std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) = 0;
+
+    // Plain text on the clipboard; false when the clipboard could not be set.
+    virtual bool setClipboardText(const QString &text) = 0;
+    // Opens a file with the program the desktop associates with it, without waiting.
+    virtual bool openWithAssociatedProgram(const QString &path) = 0;
+    // Starts a program with the given arguments (no shell), without waiting.
+    virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+
+    virtual QString environmentVariable(const QString &name) const = 0;
+    virtual QString programFolder() const = 0;
+
+    // Screen facts, in pixels of the primary screen.
+    virtual double logicalDpiX() const = 0;
+    virtual double logicalDpiY() const = 0;
+    virtual QRect availableGeometry() const = 0;
+    virtual int scrollBarExtent() const = 0;
+
+    double twipsPerPixelX() const { return 1440.0 / logicalDpiX(); }
+    double twipsPerPixelY() const { return 1440.0 / logicalDpiY(); }
+};

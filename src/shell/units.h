@@ -1,0 +1,27 @@
+// Units and number text: twips and pixels, rounding, the text of a recorded coordinate,
+// and reading numbers and Booleans back from text.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Rounds to the nearest integer, halves to even, as every conversion of a computed number
+// to an integer in this program does.
+std::int64_t roundHalfEven(double value);
+std::int32_t roundToInt32(double value);
+
+// A 16-bit conversion fails (overflow) when the rounded value does not fit.
+std::optional<std::int16_t> roundToInt16(double value);
+
+// The text of a recorded coordinate: a 32-bit float in its shortest decimal form of up to
+// seven significant digits, no decimal point for a whole number, the locale's separator.
+QString coordinateText(float value, const QLocale &locale = QLocale());
+
+// A number from text: the locale's form or the plain C form, surrounding blanks allowed.
+std::optional<double> parseNumber(const QString &text, const QLocale &locale = QLocale());
+
+// "True" or "False" in any letter case.
+std::optional<bool> parseBoolean(const QString &text);
+QString booleanText(bool value);

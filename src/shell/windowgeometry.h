@@ -1,0 +1,29 @@
+// Window placement in twips, as the settings store keeps it: the outer (frame) position and
+// size, converted once at this edge with the screen's twips per pixel.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+class QWidget;
+class Desktop;
+class SettingsStore;
+
+// The window's outer position and size in twips.
+QRectF outerGeometryTwips(const QWidget *window, const Desktop &desktop);
+
+// Moves the window so that its frame has this position and size (twips). Before the window
+// manager has framed the window its frame is not known yet; the size is then corrected once
+// the frame appears, so a stored layout does not grow by the frame at every start.
+void setOuterGeometryTwips(QWidget *window, const QRectF &twips, const Desktop &desktop);
+
+// Neither minimised nor maximised (nor full screen).
+bool isNormalState(const QWidget *window);
+
+// Writes the window's layout under its name, each value rounded to whole twips (half to
+// even); a failed write is reported and the next one is still made.
+void writeWindowLayout(QWidget *window, const QString &name, SettingsStore &store, Desktop &desktop);
+
+// Reads the four layout keys of a window and moves it there; a missing or unparsable value
+// leaves the window where it is, after one general error report.
+void restoreWindowLayout(QWidget *window, const QString &name, const SettingsStore &store, Desktop &desktop);

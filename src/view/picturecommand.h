@@ -1,0 +1,8 @@
+// The open-picture command of the main window.
+#pragma once
+
+class Venalis;
+
+namespace commands {
+void openPictureFile(Venalis &app);
+}

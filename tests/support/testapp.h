@@ -1,0 +1,16 @@
+// The program's objects over a scripted desktop and settings in memory, for window tests.
+#pragma once
+
+#include "app/venalis.h"
+#include "fakedesktop.h"
+#include "memorysettings.h"
+
+struct TestApp
+{
+    FakeDesktop desktop;
+    MemorySettings settings;
+    Venalis venalis {desktop, settings};
+
+    // Stores a normal layout for every window, as a start after the first would find it.
+    void presetLayouts();
+};
