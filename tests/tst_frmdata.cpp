@@ -1,7 +1,363 @@
+// The main window: its load, menus and toolbar, the close question, New data file, the
+// layout it stores, and minimising.
+#include "guide/frmguide.h"
+#include "measure/frmdata.h"
+#include "measure/measurementtable.h"
+#include "shell/failure.h"
+#include "support/testapp.h"
+#include "view/frmnavi.h"
+#include "view/frmwing.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTableView>
 #include <QtTest>
-class T : public QObject
+
+namespace {
+void fillRow(MeasurementTable *table, int row, int columns = MeasurementTable::Columns)
+{
+    for (int col = 1; col <= columns; ++col)
+        table->setText(row, col, QString::number(col * 10));
+}
+
+QAction *action(QWidget *window, const char *name)
+{
+    return window->findChild<QAction *>(QLatin1String(name));
+}
+
+QStringList writtenKeys(const MemorySettings &settings)
+{
+    QStringList keys;
+    for (const auto &write : settings.writes)
+        keys << write.first;
+    return keys;
+}
+} // namespace
+
+class TestFrmdata : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void loadsItsLayoutAndChoices()
+    {
+        TestApp app;
+        app.presetLayouts();
+        app.settings.preset(QStringLiteral("guideontop"), QStringLiteral("false"));
+        app.settings.preset(QStringLiteral("navitop"), QStringLiteral("TRUE"));
+        frmdata *main = app.venalis.mainWindow();
+        QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+        QCOMPARE(main->windowTitle(), QStringLiteral("Venalis measurements"));
+        QCOMPARE(main->frameGeometry(), QRect(100, 100, 600, 400));
+        QVERIFY(!main->guideOnTop());
+        QVERIFY(main->naviOnTop());
+        QVERIFY(action(main, "navitop")->isChecked());
+        QVERIFY(action(main, "Button9")->isChecked());
+        QCOMPARE(action(main, "Button9")->property("picture").toInt(), 12);
+        QCOMPARE(action(main, "Button7")->property("picture").toInt(), 3);
+        QVERIFY(!main->isVisible());
+        QCOMPARE(main->table()->row(), 1);
+        QCOMPARE(main->table()->col(), 1);
+        QVERIFY(main->table()->datasaved());
+    }
+
+    void reportsBadStoredValuesOnceEach_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // empty: deleted
+        QTest::newRow("layout key deleted") << "frmdatawidth"
+                                            << "";
+        QTest::newRow("layout key not a number") << "frmdataleft"
+                                                 << "left";
+        QTest::newRow("guide choice missing") << "guideontop"
+                                              << "";
+        QTest::newRow("navigation choice garbled") << "navitop"
+                                                   << "sometimes";
+    }
+    void reportsBadStoredValuesOnceEach()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestApp app;
+        app.presetLayouts();
+        if (value.isEmpty())
+            app.settings.remove(key);
+        else
+            app.settings.preset(key, value);
+        app.desktop.expectMessage(generalErrorText());
+        frmdata *main = app.venalis.mainWindow();
+        QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+        QCOMPARE(app.desktop.boxes.size(), 1);
+        QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Type mismatch"));
+        // A choice that cannot be read stays off instead of switching itself on.
+        QVERIFY(!main->guideOnTop());
+        QVERIFY(!main->naviOnTop());
+        if (key.startsWith(QLatin1String("frmdata")))
+            QVERIFY(main->frameGeometry() != QRect(100, 100, 600, 400));
+        else
+            QCOMPARE(main->frameGeometry(), QRect(100, 100, 600, 400));
+    }
+
+    void menusAndToolbarCarryTheirNamesAndShortcuts()
+    {
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        const struct
+        {
+            const char *name;
+            const char *caption;
+            QKeySequence shortcut;
+        } entries[] = {
+            {"OpenPictureFile", "Open Picture File", QKeySequence(QStringLiteral("Ctrl+O"))},
+            {"newdatafile", "New data file", QKeySequence(QStringLiteral("Ctrl+N"))},
+            {"Getdatafile", "Open data file", QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
+            {"savedatafile", "Save data file", QKeySequence(QStringLiteral("Ctrl+S"))},
+            {"exit", "Exit", QKeySequence(QStringLiteral("Ctrl+Q"))},
+            {"Export", "Export data", QKeySequence(QStringLiteral("Ctrl+E"))},
+            {"Showguide", "Show Guide", {}},
+            {"Guideontop", "Guide always on top", {}},
+            {"navigationwindow", "Show navigation window", {}},
+            {"navitop", "Navigation always on top", {}},
+            {"Contents", "Contents", QKeySequence(QStringLiteral("F1"))},
+            {"About", "About", {}},
+        };
+        for (const auto &entry : entries) {
+            QAction *a = action(main, entry.name);
+            QVERIFY2(a, entry.name);
+            QCOMPARE(a->text(), QLatin1String(entry.caption));
+            QCOMPARE(a->shortcut(), entry.shortcut);
+        }
+        QStringList menus;
+        for (QAction *menu : main->menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList {"File", "Spreadsheet", "Window", "Help"}));
+        const char *tooltips[] = {"Open file of scanned wing", "New data file", "Open data file",
+            "Save data file", "Export data to spreadheet"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(action(main, qPrintable(QStringLiteral("Button%1").arg(i + 1)))->toolTip(),
+                QLatin1String(tooltips[i]));
+        QVERIFY(action(main, "Button7")->isCheckable());
+        QVERIFY(action(main, "Button9")->isCheckable());
+        QCOMPARE(
+            main->grid()->toolTip(), QStringLiteral("Click on a cell to start data entry at that point"));
+        QCOMPARE(main->grid()->objectName(), QStringLiteral("MSFlexGrid1"));
+    }
+
+    // The close question: when it is asked, and what each answer does.
+    void closeQuestion_data()
+    {
+        QTest::addColumn<int>("completeRows");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("A to F only: no question, closes") << 0 << false << false << 0 << true;
+        QTest::newRow("complete row, Yes discards")
+            << 1 << false << true << int(Desktop::Answer::Yes) << true;
+        QTest::newRow("complete row, No keeps the window")
+            << 1 << false << true << int(Desktop::Answer::No) << false;
+        QTest::newRow("saved table: no question") << 2 << true << false << 0 << true;
+    }
+    void closeQuestion()
+    {
+        QFETCH(int, completeRows);
+        QFETCH(bool, saved);
+        QFETCH(bool, asked);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        main->show();
+        fillRow(main->table(), 1, completeRows ? 14 : 12);
+        for (int row = 2; row <= completeRows; ++row)
+            fillRow(main->table(), row);
+        main->table()->setDatasaved(saved);
+        if (asked)
+            app.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer(answer));
+
+        QCOMPARE(main->close(), closes);
+        QCOMPARE(app.desktop.pending(), QStringList());
+        QVERIFY(!app.desktop.boxes.isEmpty() == asked);
+        if (asked) {
+            QCOMPARE(app.desktop.boxes.first().title, QString()); // the program's title
+            QCOMPARE(app.desktop.boxes.first().buttons, Desktop::Buttons::YesNo);
+        }
+        QCOMPARE(main->isVisible(), !closes);
+        QCOMPARE(writtenKeys(app.settings).contains(QStringLiteral("frmdatatop")), closes);
+    }
+
+    void closingInTheNormalStateWritesLayoutThenChoices()
+    {
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        main->setGuideOnTop(true);
+        main->show();
+        QVERIFY(main->close());
+        const QList<QPair<QString, QString>> expected
+            = {{"frmdatatop", "1500"}, {"frmdataleft", "1500"}, {"frmdatawidth", "9000"},
+                {"frmdataheight", "6000"}, {"guideontop", "True"}, {"navitop", "False"}};
+        QCOMPARE(app.settings.writes, expected);
+    }
+
+    void closingMaximisedOrMinimisedWritesNothing_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("minimised") << int(Qt::WindowMinimized);
+    }
+    void closingMaximisedOrMinimisedWritesNothing()
+    {
+        QFETCH(int, state);
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        main->show();
+        main->setWindowState(Qt::WindowState(state));
+        app.settings.writes.clear();
+        QVERIFY(main->close());
+        QStringList keys = writtenKeys(app.settings);
+        keys.removeIf([](const QString &key) {
+            return !key.startsWith(QLatin1String("frmdata")) && key != QLatin1String("guideontop")
+                && key != QLatin1String("navitop");
+        });
+        QCOMPARE(keys, QStringList());
+    }
+
+    void newDataSet_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("unsaved, Cancel keeps all") << false << true << int(Desktop::Answer::Cancel) << false;
+        QTest::newRow("unsaved, OK empties") << false << true << int(Desktop::Answer::Ok) << true;
+        QTest::newRow("saved: emptied without a question") << true << false << 0 << true;
+    }
+    void newDataSet()
+    {
+        QFETCH(bool, saved);
+        QFETCH(bool, asked);
+        QFETCH(int, answer);
+        QFETCH(bool, emptied);
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        MeasurementTable *table = main->table();
+        fillRow(table, 1);
+        table->setCursor(2, 5);
+        table->setDatasaved(saved);
+        table->setDatafilename(QStringLiteral("/wings/a.bee"));
+        if (asked)
+            app.desktop.expectMessage(
+                QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer(answer));
+
+        main->toolbarButtonClick(2);
+
+        QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+        if (asked)
+            QCOMPARE(app.desktop.boxes.first().buttons, Desktop::Buttons::OkCancel);
+        QCOMPARE(table->gridtext().isEmpty(), emptied);
+        QCOMPARE(table->row(), emptied ? 1 : 2);
+        QCOMPARE(table->col(), emptied ? 1 : 5);
+        QCOMPARE(table->datasaved(), emptied || saved);
+        QCOMPARE(table->datafilename().isEmpty(), emptied);
+        if (!emptied)
+            QCOMPARE(main->newdataset(), int(frmdata::Cancelled));
+    }
+
+    void menuNewDataFileStartsANewTableToo()
+    {
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        fillRow(main->table(), 3);
+        action(main, "newdatafile")->trigger();
+        QVERIFY(main->table()->gridtext().isEmpty());
+    }
+
+    void toolbarDispatchesByNumberOnly()
+    {
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        main->show();
+        fillRow(main->table(), 1);
+        main->toolbarButtonClick(0);
+        main->toolbarButtonClick(11);
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->table()->gridtext().isEmpty());
+        main->toolbarButtonClick(10); // Exit
+        QVERIFY(!main->isVisible());
+    }
+
+    void gridClickAndKeyboardMoveTheCursor()
+    {
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QTableView *grid = main->grid();
+        MeasurementTable *table = main->table();
+        QSignalSpy markers(table, &MeasurementTable::junctionMarked);
+
+        const QModelIndex eY = table->index(6, 9); // row 7, column 10
+        grid->scrollTo(eY);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(eY).center());
+        QCOMPARE(table->row(), 7);
+        QCOMPARE(table->col(), 9);
+        QCOMPARE(markers.size(), 2);
+        QCOMPARE(markers.last().at(0).toInt(), 5);
+        QCOMPARE(grid->currentIndex(), table->index(6, 8));
+
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(table->col(), 10); // the keyboard may leave the cursor on a y column
+        QCOMPARE(table->data(table->index(6, 9), Qt::BackgroundRole).value<QColor>(),
+            MeasurementTable::cursorColour());
+        QCOMPARE(table->data(table->index(6, 8), Qt::BackgroundRole).value<QColor>(),
+            MeasurementTable::cellColour());
+        QCOMPARE(markers.size(), 2); // only a click switches the guide's marker
+        QCOMPARE(app.venalis.existingGuideWindow() != nullptr, true);
+    }
+
+    void gridFitsTheWindow()
+    {
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        for (int width : {900, 420, 120}) {
+            main->resize(width, 400);
+            QTableView *grid = main->grid();
+            QVERIFY(grid->width() <= main->width() + 1);
+            QCOMPARE(grid->y(), 0); // right under the toolbar
+            QCOMPARE(grid->height(), main->centralWidget()->height());
+            QVERIFY(grid->columnWidth(0) >= 0);
+            QCOMPARE(grid->columnWidth(0), grid->columnWidth(13));
+        }
+    }
+
+    void minimisingTakesTheCompanionsAlong()
+    {
+        TestApp app;
+        app.presetLayouts();
+        frmdata *main = app.venalis.mainWindow();
+        main->show();
+        Frmguide *guide = app.venalis.guideWindow();
+        guide->show();
+        main->setWindowState(Qt::WindowMinimized);
+        QVERIFY(guide->windowState() & Qt::WindowMinimized);
+        QVERIFY(app.venalis.existingWingWindow());
+        QVERIFY(!app.venalis.existingWingWindow()->isVisible()); // a hidden one stays hidden
+        QVERIFY(app.venalis.existingNaviWindow());
+        main->setWindowState(Qt::WindowNoState);
+        QVERIFY(guide->windowState() & Qt::WindowMinimized); // not restored with the main window
+    }
 };
-QTEST_MAIN(T)
+
+QTEST_MAIN(TestFrmdata)
 #include "tst_frmdata.moc"

@@ -1,7 +1,116 @@
+// The settings store, savescreen and the first-start layout.
+#include "shell/settingsstore.h"
+#include "shell/startuplayout.h"
+#include "support/memorysettings.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
-class T : public QObject
+
+class TestSettings : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void savescreenWritesTopLeftWidthHeightInOrder()
+    {
+        MemorySettings store;
+        QVERIFY(savescreen(store, QStringLiteral("frmdata"), 825, 390, 6735, 4000).isEmpty());
+        const QList<QPair<QString, QString>> expected = {{"frmdatatop", "825"}, {"frmdataleft", "390"},
+            {"frmdatawidth", "6735"}, {"frmdataheight", "4000"}};
+        QCOMPARE(store.writes, expected);
+    }
+
+    void savescreenGoesOnAfterAFailedWrite()
+    {
+        MemorySettings store;
+        store.failingKeys.insert(QStringLiteral("frmwingleft"));
+        const QList<Failure> failures = savescreen(store, QStringLiteral("frmwing"), 1, 2, 3, 4);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(store.writes.size(), 4);
+        QCOMPARE(store.read(QStringLiteral("frmwingheight")), QStringLiteral("4"));
+    }
+
+    void iniStoreKeysIgnoreCaseAndKeepTheWritersCase()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Venalis.ini"));
+        {
+            IniSettingsStore store(file);
+            QVERIFY(!store.hasAnyValue());
+            QCOMPARE(store.read(QStringLiteral("frmnavitop")), QString()); // missing: empty text
+            QVERIFY(store.write(QStringLiteral("frmnavitop"), QStringLiteral("1")) == std::nullopt);
+            // Written under the window's own name, capital F: it replaces the lower-case key.
+            QVERIFY(savescreen(store, QStringLiteral("Frmnavi"), -120, 10240, 5120, 5535).isEmpty());
+            QVERIFY(store.hasAnyValue());
+        }
+        IniSettingsStore reopened(file);
+        QCOMPARE(reopened.read(QStringLiteral("frmnavitop")), QStringLiteral("-120"));
+        QCOMPARE(reopened.read(QStringLiteral("FRMNAVILEFT")), QStringLiteral("10240"));
+        QSettings raw(file, QSettings::IniFormat);
+        raw.beginGroup(QStringLiteral("screen"));
+        QCOMPARE(raw.childKeys().count(QStringLiteral("Frmnavitop")), 1);
+        QCOMPARE(raw.childKeys().count(QStringLiteral("frmnavitop")), 0);
+    }
+
+    void iniStoreFindsASectionSpelledInAnotherCase()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Venalis.ini"));
+        {
+            QSettings raw(file, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("Screen/GuideOnTop"), QStringLiteral("True"));
+        }
+        IniSettingsStore store(file);
+        QVERIFY(store.hasAnyValue());
+        QCOMPARE(store.read(QStringLiteral("guideontop")), QStringLiteral("True"));
+    }
+
+    void iniStoreReportsAFileItCannotWrite()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        IniSettingsStore store(dir.filePath(QStringLiteral("Venalis.ini")));
+        const auto failure = store.write(QStringLiteral("navitop"), QStringLiteral("False"));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(failure.has_value());
+    }
+
+    void readLayoutNeedsAllFourNumbers()
+    {
+        MemorySettings store;
+        for (const char *key : {"frmdataleft", "frmdatatop", "frmdatawidth", "frmdataheight"})
+            store.preset(QLatin1String(key), QStringLiteral("-120"));
+        QCOMPARE(readLayout(store, QStringLiteral("frmdata")).twips, QRectF(-120, -120, -120, -120));
+        store.remove(QStringLiteral("frmdatawidth"));
+        const LayoutRead missing = readLayout(store, QStringLiteral("frmdata"));
+        QVERIFY(!missing.twips);
+        QCOMPARE(missing.failure.code, Failure::TypeMismatch);
+        store.preset(QStringLiteral("frmdatawidth"), QStringLiteral("wide"));
+        QVERIFY(!readLayout(store, QStringLiteral("frmdata")).twips);
+    }
+
+    void firstStartLayouts_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QList<WindowLayout>>("expected");
+        QTest::newRow("15360 x 11070")
+            << 11070.0
+            << QList<WindowLayout> {{"frmdata", 0, 0, 7840, 5535}, {"frmwing", 5535, 0, 15360, 5535},
+                   {"frmnavi", 0, 10240, 5120, 5535}, {"frmguide", 2745, 10590, 0, 0}};
+        QTest::newRow("11085 high rounds halves to even")
+            << 11085.0
+            << QList<WindowLayout> {{"frmdata", 0, 0, 7840, 5542}, {"frmwing", 5542, 0, 15360, 5542},
+                   {"frmnavi", 0, 10240, 5120, 5542}, {"frmguide", 2752, 10590, 0, 0}};
+    }
+    void firstStartLayouts()
+    {
+        QFETCH(double, height);
+        QFETCH(QList<WindowLayout>, expected);
+        QCOMPARE(::firstStartLayouts(0, 0, 15360, height), expected);
+    }
 };
-QTEST_MAIN(T)
+
+QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include <cmath>
+
 namespace {
 const char *const pictureFiles[] = {
     "01-open-picture",
@@ -164,6 +166,7 @@ void frmdata::createToolBar()
         button->setObjectName(QStringLiteral("Button%1").arg(number));
         button->setToolTip(QLatin1String(definition.tooltip));
         button->setCheckable(definition.twoState);
+        button->setProperty("picture", definition.picture);
         connect(button, &QAction::triggered, this, [this, number] { toolbarButtonClick(number); });
         m_buttons.append(button);
         if (number == 5 || number == 9)
@@ -256,7 +259,9 @@ void frmdata::sizegrid()
     const GridSizing sizing
         = ::sizegrid(clientWidth, clientHeight, toolbarHeight, column0Width, m_app.scrollbarsize());
 
-    const int columnPixels = int(roundHalfEven(sizing.columnWidth / tx));
+    // Whole pixels per column, rounded down so that fourteen of them never overflow the
+    // width the twips allow (rounding each up would add up to 7 pixels and a scroll bar).
+    const int columnPixels = int(std::floor(sizing.columnWidth / tx));
     for (int col = 0; col < MeasurementTable::Columns; ++col)
         m_grid->setColumnWidth(col, columnPixels);
     const int gridHeight = sizing.height ? int(roundHalfEven(*sizing.height / ty)) : m_grid->height();
@@ -324,6 +329,7 @@ void frmdata::setGuideOnTop(bool on)
     m_guideontop->setChecked(on);
     m_buttons.at(6)->setChecked(on);
     m_buttons.at(6)->setIcon(toolbarPicture(on ? 5 : 3));
+    m_buttons.at(6)->setProperty("picture", on ? 5 : 3);
 }
 
 void frmdata::setNaviOnTop(bool on)
@@ -332,6 +338,7 @@ void frmdata::setNaviOnTop(bool on)
     m_navitop->setChecked(on);
     m_buttons.at(8)->setChecked(on);
     m_buttons.at(8)->setIcon(toolbarPicture(on ? 12 : 11));
+    m_buttons.at(8)->setProperty("picture", on ? 12 : 11);
 }
 
 QString frmdata::showGuideCaption() const

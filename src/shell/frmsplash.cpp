@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <qdrawutil.h>
 
 namespace {
 const QString clickToContinue = QStringLiteral("Click to continue");
@@ -101,6 +102,28 @@ frmSplash::frmSplash(Venalis &app)
         move(screen->availableGeometry().center() - rect().center());
 }
 
+// A label whose text is wider than its box grows, keeping the edge its alignment holds to,
+// so that another font than the designed one never cuts the text.
+void frmSplash::fitToText(QLabel *label)
+{
+    const int needed = label->sizeHint().width();
+    if (needed <= label->width())
+        return;
+    QRect box = label->geometry();
+    if (label->alignment() & Qt::AlignRight)
+        box.setLeft(box.right() - needed + 1);
+    else
+        box.setWidth(needed);
+    label->setGeometry(box);
+}
+
+void frmSplash::paintEvent(QPaintEvent *)
+{
+    // The splash has no title bar; a raised edge keeps it from melting into the desktop.
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+}
+
 QLabel *frmSplash::label(
     const char *name, const QRect &box, const QString &text, const QFont &font, Qt::Alignment alignment)
 {
@@ -111,6 +134,7 @@ QLabel *frmSplash::label(
     l->setGeometry(box);
     l->setToolTip(clickToContinue);
     l->installEventFilter(this);
+    fitToText(l);
     return l;
 }
 
@@ -120,6 +144,7 @@ void frmSplash::load()
     m_app.setScrollbarsize(
         roundToInt16(desktop.scrollBarExtent() * desktop.twipsPerPixelX()).value_or(m_app.scrollbarsize()));
     m_version->setText(versionText());
+    fitToText(m_version);
     m_productName->setText(QStringLiteral("Venalis"));
     writeFirstStartLayout();
     m_continue->hide();

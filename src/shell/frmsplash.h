@@ -24,10 +24,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *label(const char *name, const QRect &twips, const QString &text, const QFont &font,
         Qt::Alignment alignment = Qt::AlignLeft);
+    void fitToText(QLabel *label);
     void writeFirstStartLayout();
     void tick();
 
