@@ -95,6 +95,7 @@ private Q_SLOTS:
     void saveProposesAndFilters_data();
     void saveProposesAndFilters();
     void saveCancelled();
+    void closeQuestionNoSaves();
     void saveWritesCompleteRowsOnly();
     void saveKeepsTheOpenedFileName();
     void saveFailureIsReportedOnceAndNotSaved_data();
@@ -152,9 +153,10 @@ void TestDataFile::parse_data()
     QTest::newRow("bytes that are no UTF-8 stay what they are")
         << QByteArray("\xc3\x28\t\x80") << Rows {{"\u00c3(", "\u0080"}} << 0;
     QTest::newRow("fifteenth value dropped") << line(rowValues(1) << "x") << Rows {rowValues(1)} << 1;
-    QTest::newRow("values dropped on several lines are counted together") << lines({line(rowValues(1) << "x"
-                                                                                                      << "y"),
-        line(rowValues(2) << "z")}) << Rows {rowValues(1), rowValues(2)} << 3;
+    const QByteArray wide1 = line(rowValues(1) + QStringList {"x", "y"});
+    const QByteArray wide2 = line(rowValues(2) + QStringList {"z"});
+    QTest::newRow("values dropped on several lines are counted together")
+        << lines({wide1, wide2}) << Rows {rowValues(1), rowValues(2)} << 3;
     QTest::newRow("the longest line") << QByteArray(datafile::MaxLineLength, '7')
                                       << Rows {{QString(datafile::MaxLineLength, QLatin1Char('7'))}} << 0;
 }
@@ -386,7 +388,13 @@ void TestDataFile::saveProposesAndFilters()
     TestApp app;
     app.presetLayouts();
     fillRow(app.venalis.mainWindow()->table(), 1, rowValues(1));
-    app.venalis.wingWindow()->setWindowTitle(caption);
+    if (caption.isEmpty()) {
+        const QString own = app.venalis.wingWindow()->windowTitle();
+        QVERIFY(own.size() >= 4);
+        proposed = own.chopped(4) + QLatin1String(".bee");
+    } else {
+        app.venalis.wingWindow()->setWindowTitle(caption);
+    }
     app.desktop.expectFileDialog(std::nullopt);
     commands::savedatafile(app.venalis);
     QCOMPARE(app.desktop.problems(), QString());
@@ -409,6 +417,25 @@ void TestDataFile::saveCancelled()
     QVERIFY(app.desktop.boxes.isEmpty());
     QVERIFY(!table->datasaved());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDataFile::closeQuestionNoSaves()
+{
+    TestApp app;
+    app.presetLayouts();
+    frmdata *main = app.venalis.mainWindow();
+    fillRow(main->table(), 1, rowValues(1));
+    main->table()->setDatasaved(false);
+    main->show();
+    const QString file = path(QStringLiteral("closing.bee"));
+    app.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer::No);
+    app.desktop.expectFileDialog(file);
+    QVERIFY(!main->close());
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(readBytes(file), line(rowValues(1)));
+    QVERIFY(main->table()->datasaved());
+    // Saved, so the next close asks nothing.
+    QVERIFY(main->close());
 }
 
 void TestDataFile::saveWritesCompleteRowsOnly()
@@ -705,10 +732,8 @@ void TestDataFile::openBadFiles()
 void TestDataFile::openDropsValuesBeyondTheLastColumnWithOneReport()
 {
     const QString file = path(QStringLiteral("wide.bee"));
-    QVERIFY(writeBytes(file,
-        lines({line(rowValues(1) << "a"
-                                 << "b"),
-            line(rowValues(2) << "c")})));
+    QVERIFY(writeBytes(
+        file, lines({line(rowValues(1) + QStringList {"a", "b"}), line(rowValues(2) + QStringList {"c"})})));
     TestApp app;
     app.presetLayouts();
     MeasurementTable *table = app.venalis.mainWindow()->table();
