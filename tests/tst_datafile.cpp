@@ -1,0 +1,782 @@
+// Data files: the reader and writer on their own, then the save and open commands through
+// the main window with a scripted desktop.
+#include "datafile/datafilecommands.h"
+#include "datafile/datafilereader.h"
+#include "datafile/datafilewriter.h"
+#include "measure/frmdata.h"
+#include "measure/measurementtable.h"
+#include "shell/failure.h"
+#include "support/testapp.h"
+#include "tst_datafile_fixtures.h"
+#include "view/frmwing.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace fixtures;
+using Rows = QList<QStringList>;
+
+namespace {
+const QString saveFilter = QStringLiteral("bee files|*.bee|all files|*.*");
+const QString openFilter = QStringLiteral("bee file|*.bee|all files|*.*");
+
+QByteArray lines(const QList<QByteArray> &all, const QByteArray &end = "\r\n")
+{
+    QByteArray result;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            result += end;
+        result += all.at(i);
+    }
+    return result;
+}
+
+QByteArray garbage(int size)
+{
+    QRandomGenerator random(5);
+    QByteArray bytes(size, '\0');
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    bytes[size / 2] = '\0';
+    return bytes;
+}
+
+void fillRow(MeasurementTable *table, int row, const QStringList &values)
+{
+    for (qsizetype col = 0; col < values.size(); ++col)
+        table->setText(row, int(col) + 1, values.at(col));
+}
+
+QStringList tableRow(const MeasurementTable *table, int row)
+{
+    QStringList values;
+    for (int col = 1; col <= MeasurementTable::Columns; ++col)
+        values << table->text(row, col);
+    return values;
+}
+
+QStringList padded(QStringList values)
+{
+    while (values.size() < MeasurementTable::Columns)
+        values << QString();
+    return values;
+}
+} // namespace
+
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    // The reader and writer, without windows.
+    void parse_data();
+    void parse();
+    void parseRejectsWhatIsNoText_data();
+    void parseRejectsWhatIsNoText();
+    void parseReadsFiftyLinesAtMost();
+    void readReadsLongFilesOnlyAsFarAsNeeded();
+    void readFailures();
+    void proposedFileName_data();
+    void proposedFileName();
+    void unstorableCharacters();
+    void writeReplacesTheWholeFile();
+    void writeFailuresKeepThePreviousFile();
+    void writeOnAFullDiskKeepsThePreviousFile();
+
+    // The commands.
+    void saveWithNoCompleteRow();
+    void saveProposesAndFilters_data();
+    void saveProposesAndFilters();
+    void saveCancelled();
+    void closeQuestionNoSaves();
+    void saveWritesCompleteRowsOnly();
+    void saveKeepsTheOpenedFileName();
+    void saveFailureIsReportedOnceAndNotSaved_data();
+    void saveFailureIsReportedOnceAndNotSaved();
+    void saveOnAFullDisk();
+    void saveRefusesCharactersWithoutSingleByteForm();
+    void openCancelledQuestionKeepsTheTable();
+    void openCancelledDialogLeavesAnEmptyTable();
+    void openFillsRowsAndMovesTheCursor_data();
+    void openFillsRowsAndMovesTheCursor();
+    void openBadFiles_data();
+    void openBadFiles();
+    void openDropsValuesBeyondTheLastColumnWithOneReport();
+    void roundTripIsByteExact();
+
+private:
+    // A fresh folder for every test function.
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestDataFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDataFile::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("dropped");
+
+    QTest::newRow("CR LF between lines") << QByteArray("1\t2\r\n3\t4") << Rows {{"1", "2"}, {"3", "4"}} << 0;
+    QTest::newRow("LF between lines") << QByteArray("1\t2\n3\t4") << Rows {{"1", "2"}, {"3", "4"}} << 0;
+    QTest::newRow("line end after the last line adds no row")
+        << QByteArray("1\t2\r\n3\t4\r\n") << Rows {{"1", "2"}, {"3", "4"}} << 0;
+    QTest::newRow("LF after the last line adds no row") << QByteArray("1\n") << Rows {{"1"}} << 0;
+    QTest::newRow("empty file") << QByteArray() << Rows {} << 0;
+    QTest::newRow("a line end alone is one empty line") << QByteArray("\r\n") << Rows {{""}} << 0;
+    QTest::newRow("an empty line takes up a row")
+        << QByteArray("1\r\n\r\n3") << Rows {{"1"}, {""}, {"3"}} << 0;
+    QTest::newRow("an empty last line before the final line end")
+        << QByteArray("1\r\n\r\n") << Rows {{"1"}, {""}} << 0;
+    QTest::newRow("two TABs in a row") << QByteArray("1\t\t3") << Rows {{"1", "", "3"}} << 0;
+    QTest::newRow("a line ending in a TAB") << QByteArray("1\t2\t") << Rows {{"1", "2", ""}} << 0;
+    QTest::newRow("a TAB before the first value") << QByteArray("\t5") << Rows {{"", "5"}} << 0;
+    QTest::newRow("ten values") << QByteArray("1\t2\t3\t4\t5\t6\t7\t8\t9\t10")
+                                << Rows {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}} << 0;
+    QTest::newRow("a comma is part of the value") << QByteArray("12,34\t5,5") << Rows {{"12,34", "5,5"}} << 0;
+    QTest::newRow("double quotes are kept") << QByteArray("\"12,5\"\t\"a") << Rows {{"\"12,5\"", "\"a"}} << 0;
+    QTest::newRow("spaces are kept") << QByteArray("  7\t 8 ") << Rows {{"  7", " 8 "}} << 0;
+    QTest::newRow("single-byte text")
+        << QByteArray("\xe9\t\xff\xa0") << Rows {{"\u00e9", "\u00ff\u00a0"}} << 0;
+    QTest::newRow("bytes that are no UTF-8 stay what they are")
+        << QByteArray("\xc3\x28\t\x80") << Rows {{"\u00c3(", "\u0080"}} << 0;
+    QTest::newRow("fifteenth value dropped") << line(rowValues(1) << "x") << Rows {rowValues(1)} << 1;
+    const QByteArray wide1 = line(rowValues(1) + QStringList {"x", "y"});
+    const QByteArray wide2 = line(rowValues(2) + QStringList {"z"});
+    QTest::newRow("values dropped on several lines are counted together")
+        << lines({wide1, wide2}) << Rows {rowValues(1), rowValues(2)} << 3;
+    QTest::newRow("the longest line") << QByteArray(datafile::MaxLineLength, '7')
+                                      << Rows {{QString(datafile::MaxLineLength, QLatin1Char('7'))}} << 0;
+}
+
+void TestDataFile::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(int, dropped);
+    const datafile::ReadResult result = datafile::parseDataFile(bytes);
+    QVERIFY(!result.failure);
+    QCOMPARE(result.rows, rows);
+    QCOMPARE(result.droppedValues, dropped);
+}
+
+void TestDataFile::parseRejectsWhatIsNoText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("NUL byte") << QByteArray("12\t1\0003\r\n4", 9);
+    QTest::newRow("control character") << QByteArray("12\t\x01\r\n");
+    QTest::newRow("CR without LF") << QByteArray("1\t2\r3\t4");
+    QTest::newRow("binary garbage") << garbage(4096);
+    QTest::newRow("a line one character too long") << QByteArray(datafile::MaxLineLength + 1, '7');
+    QTest::newRow("a bad second line") << QByteArray("1\t2\r\n\x1b[0m\r\n");
+}
+
+void TestDataFile::parseRejectsWhatIsNoText()
+{
+    QFETCH(QByteArray, bytes);
+    const datafile::ReadResult result = datafile::parseDataFile(bytes);
+    QCOMPARE(result.failure, datafile::invalidFileFormat());
+    QVERIFY(result.rows.isEmpty());
+}
+
+void TestDataFile::parseReadsFiftyLinesAtMost()
+{
+    QList<QByteArray> all;
+    for (int row = 1; row <= 50; ++row)
+        all << line(rowValues(row));
+    datafile::ReadResult result = datafile::parseDataFile(lines(all));
+    QCOMPARE(result.rows.size(), 50);
+    QCOMPARE(result.rows.last(), rowValues(50));
+
+    // A 51st line is not read, whatever it holds.
+    all << QByteArray("\0\0\0", 3) << line(rowValues(52) << "extra");
+    result = datafile::parseDataFile(lines(all));
+    QVERIFY(!result.failure);
+    QCOMPARE(result.rows.size(), 50);
+    QCOMPARE(result.droppedValues, 0);
+}
+
+void TestDataFile::readReadsLongFilesOnlyAsFarAsNeeded()
+{
+    // Megabytes without a line end.
+    const QString huge = path(QStringLiteral("huge.bee"));
+    QVERIFY(writeBytes(huge, QByteArray(8 * 1024 * 1024, '1')));
+    QCOMPARE(datafile::readDataFile(huge).failure, datafile::invalidFileFormat());
+
+    // Fifty lines of the longest length are still a data file, whatever follows them.
+    QList<QByteArray> all;
+    for (int row = 1; row <= 52; ++row)
+        all << QByteArray(datafile::MaxLineLength, char('0' + row % 10));
+    const QString longest = path(QStringLiteral("longest.bee"));
+    QVERIFY(writeBytes(longest, lines(all) + QByteArray(1024 * 1024, '\0')));
+    const datafile::ReadResult result = datafile::readDataFile(longest);
+    QVERIFY(!result.failure);
+    QCOMPARE(result.rows.size(), 50);
+    QCOMPARE(result.rows.last().first(), QString(datafile::MaxLineLength, QLatin1Char('0')));
+}
+
+void TestDataFile::readFailures()
+{
+    QCOMPARE(datafile::readDataFile(path(QStringLiteral("missing.bee"))).failure, datafile::fileNotFound());
+    QCOMPARE(datafile::readDataFile(m_dir->path()).failure, datafile::pathFileAccessError());
+#ifdef Q_OS_UNIX
+    // Opening a pipe would wait for a writer for ever.
+    const QString pipe = path(QStringLiteral("pipe.bee"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(datafile::readDataFile(pipe).failure, datafile::pathFileAccessError());
+#endif
+    if (isRoot())
+        QSKIP("root reads files without read permission");
+    const QString locked = path(QStringLiteral("locked.bee"));
+    QVERIFY(writeBytes(locked, "1\t2"));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    QCOMPARE(datafile::readDataFile(locked).failure, datafile::permissionDenied());
+}
+
+void TestDataFile::proposedFileName_data()
+{
+    QTest::addColumn<QString>("datafilename");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("the data file last opened") << "/data/bees.bee"
+                                               << "/wings/w12.jpg"
+                                               << "/data/bees.bee";
+    QTest::newRow("picture .jpg") << ""
+                                  << "C:\\wings\\w12.jpg"
+                                  << "C:\\wings\\w12.bee";
+    QTest::newRow("picture .jpeg loses four characters only") << ""
+                                                              << "C:\\wings\\w12.jpeg"
+                                                              << "C:\\wings\\w12..bee";
+    QTest::newRow("picture on this platform") << ""
+                                              << "/home/ann/wings/w7.bmp"
+                                              << "/home/ann/wings/w7.bee";
+    QTest::newRow("caption without a picture") << ""
+                                               << "Quillet"
+                                               << "Qui.bee";
+    QTest::newRow("caption shorter than four characters") << ""
+                                                          << "ab"
+                                                          << ".bee";
+}
+
+void TestDataFile::proposedFileName()
+{
+    QFETCH(QString, datafilename);
+    QFETCH(QString, caption);
+    QFETCH(QString, proposed);
+    QCOMPARE(datafile::proposedFileName(datafilename, caption), proposed);
+}
+
+void TestDataFile::unstorableCharacters()
+{
+    MeasurementTable table;
+    fillRow(&table, 2, rowValues(2));
+    QStringList values = rowValues(3);
+    values[4] = QStringLiteral("\u00e9\u00ff"); // single-byte text is fine
+    fillRow(&table, 3, values);
+    // An incomplete row is never written, so what it holds does not matter.
+    table.setText(4, 1, QStringLiteral("\u0661\u066b\u0665"));
+    QCOMPARE(datafile::unstorableCell(table), std::nullopt);
+    QCOMPARE(datafile::fileBytes(table.gridtext()), table.gridtext().toLatin1());
+
+    // A recorded coordinate in a locale whose digits are not Latin ones.
+    values[6] = QStringLiteral("\u0661\u066b\u0665");
+    fillRow(&table, 3, values);
+    QCOMPARE(datafile::unstorableCell(table), (datafile::Cell {3, 7}));
+    QCOMPARE(datafile::fileBytes(table.gridtext()), std::nullopt);
+}
+
+void TestDataFile::writeReplacesTheWholeFile()
+{
+    const QString file = path(QStringLiteral("replace.bee"));
+    QVERIFY(writeBytes(file, QByteArray(5000, 'x')));
+    const QByteArray bytes = lines({line(rowValues(1)), line(rowValues(2))});
+    QCOMPARE(datafile::writeWholeFile(file, bytes), std::nullopt);
+    QCOMPARE(readBytes(file), bytes);
+    // Nothing else is left in the folder.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {QStringLiteral("replace.bee")});
+}
+
+void TestDataFile::writeFailuresKeepThePreviousFile()
+{
+    const QByteArray bytes = line(rowValues(1));
+    QCOMPARE(datafile::writeWholeFile(path(QStringLiteral("no/such/folder/x.bee")), bytes),
+        datafile::fileNotFound());
+    QCOMPARE(datafile::writeWholeFile(m_dir->path(), bytes), datafile::pathFileAccessError());
+
+    const QByteArray old = "old\tdata";
+    ReadOnlyFolder folder(path(QStringLiteral("readonly")), {{QStringLiteral("old.bee"), old}});
+    QVERIFY(folder.ready());
+    QCOMPARE(datafile::writeWholeFile(folder.filePath(QStringLiteral("old.bee")), bytes),
+        datafile::permissionDenied());
+    QCOMPARE(datafile::writeWholeFile(folder.filePath(QStringLiteral("new.bee")), bytes),
+        datafile::permissionDenied());
+    QCOMPARE(readBytes(folder.filePath(QStringLiteral("old.bee"))), old);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.bee"))));
+
+    if (!isRoot()) {
+        const QString protectedFile = path(QStringLiteral("protected.bee"));
+        QVERIFY(writeBytes(protectedFile, old));
+        QVERIFY(QFile::setPermissions(protectedFile, QFileDevice::ReadOwner));
+        QCOMPARE(datafile::writeWholeFile(protectedFile, bytes), datafile::permissionDenied());
+        QCOMPARE(readBytes(protectedFile), old);
+    }
+}
+
+void TestDataFile::writeOnAFullDiskKeepsThePreviousFile()
+{
+    TmpfsMount disk(path(QStringLiteral("full")), "size=64k");
+    if (!disk.mounted())
+        QSKIP("a full disk needs a tmpfs mounted as root");
+    const QString file = path(QStringLiteral("full/wings.bee"));
+    const QByteArray old(40 * 1024, '1');
+    QVERIFY(writeBytes(file, old));
+    // 4 KiB left; both what fits a write buffer and what does not are taken only in part.
+    for (const int size : {30 * 1024, 8 * 1024 - 100}) {
+        QVERIFY(writeBytes(path(QStringLiteral("full/filler")), QByteArray(20 * 1024, 'f')));
+        QCOMPARE(datafile::writeWholeFile(file, QByteArray(size, '2')), datafile::diskFull());
+        QCOMPARE(readBytes(file), old);
+        QVERIFY(QFile::remove(path(QStringLiteral("full/filler"))));
+    }
+    QCOMPARE(
+        QDir(path(QStringLiteral("full"))).entryList(QDir::Files), QStringList {QStringLiteral("wings.bee")});
+}
+
+void TestDataFile::saveWithNoCompleteRow()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1).mid(0, 13));
+    table->setDatasaved(false);
+    app.desktop.expectMessage(QStringLiteral("No data to save"));
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.size(), 1);
+    QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Venalis Save Data File"));
+    QCOMPARE(app.desktop.boxes.first().icon, Desktop::Icon::Question);
+    QCOMPARE(app.desktop.boxes.first().buttons, Desktop::Buttons::Ok);
+    QVERIFY(app.desktop.fileDialogs.isEmpty());
+    QVERIFY(!table->datasaved());
+}
+
+void TestDataFile::saveProposesAndFilters_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow(".jpg") << "C:\\wings\\w12.jpg"
+                          << "C:\\wings\\w12.bee";
+    QTest::newRow(".jpeg") << "C:\\wings\\w12.jpeg"
+                           << "C:\\wings\\w12..bee";
+}
+
+void TestDataFile::saveProposesAndFilters()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, proposed);
+    TestApp app;
+    app.presetLayouts();
+    fillRow(app.venalis.mainWindow()->table(), 1, rowValues(1));
+    if (caption.isEmpty()) {
+        const QString own = app.venalis.wingWindow()->windowTitle();
+        QVERIFY(own.size() >= 4);
+        proposed = own.chopped(4) + QLatin1String(".bee");
+    } else {
+        app.venalis.wingWindow()->setWindowTitle(caption);
+    }
+    app.desktop.expectFileDialog(std::nullopt);
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.fileDialogs.size(), 1);
+    QVERIFY(app.desktop.fileDialogs.first().save);
+    QCOMPARE(app.desktop.fileDialogs.first().filter, saveFilter);
+    QCOMPARE(app.desktop.fileDialogs.first().proposedName, proposed);
+}
+
+void TestDataFile::saveCancelled()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1));
+    table->setDatasaved(false);
+    app.desktop.expectFileDialog(std::nullopt);
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QVERIFY(app.desktop.boxes.isEmpty());
+    QVERIFY(!table->datasaved());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestDataFile::closeQuestionNoSaves()
+{
+    TestApp app;
+    app.presetLayouts();
+    frmdata *main = app.venalis.mainWindow();
+    fillRow(main->table(), 1, rowValues(1));
+    main->table()->setDatasaved(false);
+    main->show();
+    const QString file = path(QStringLiteral("closing.bee"));
+    app.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer::No);
+    app.desktop.expectFileDialog(file);
+    QVERIFY(!main->close());
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(readBytes(file), line(rowValues(1)));
+    QVERIFY(main->table()->datasaved());
+    // Saved, so the next close asks nothing.
+    QVERIFY(main->close());
+}
+
+void TestDataFile::saveWritesCompleteRowsOnly()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1));
+    fillRow(table, 2, rowValues(2));
+    QStringList row3 = rowValues(3);
+    row3[8].clear();
+    fillRow(table, 3, row3);
+    fillRow(table, 4, rowValues(4));
+    table->setDatasaved(false);
+
+    const QString file = path(QStringLiteral("rows124.bee"));
+    QVERIFY(writeBytes(file, QByteArray(10000, '9'))); // an older, longer file
+    app.desktop.expectFileDialog(file);
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QVERIFY(app.desktop.boxes.isEmpty());
+    QCOMPARE(readBytes(file), lines({line(rowValues(1)), line(rowValues(2)), line(rowValues(4))}));
+    QVERIFY(table->datasaved());
+    QCOMPARE(table->datafilename(), QString());
+
+    // Opening it packs the three rows into rows 1 to 3.
+    app.desktop.expectFileDialog(file);
+    commands::Getdatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(tableRow(table, 1), rowValues(1));
+    QCOMPARE(tableRow(table, 2), rowValues(2));
+    QCOMPARE(tableRow(table, 3), rowValues(4));
+    QCOMPARE(tableRow(table, 4), padded({}));
+    QCOMPARE(table->row(), 4);
+    QCOMPARE(table->col(), 1);
+}
+
+void TestDataFile::saveKeepsTheOpenedFileName()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    app.venalis.wingWindow()->setWindowTitle(QStringLiteral("/wings/w3.jpg"));
+    const QString opened = path(QStringLiteral("opened.bee"));
+    QVERIFY(writeBytes(opened, line(rowValues(1))));
+    app.desktop.expectFileDialog(opened);
+    commands::Getdatafile(app.venalis);
+
+    const QString elsewhere = path(QStringLiteral("elsewhere.bee"));
+    app.desktop.expectFileDialog(elsewhere);
+    app.desktop.expectFileDialog(std::nullopt);
+    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.fileDialogs.size(), 3);
+    QCOMPARE(app.desktop.fileDialogs.at(0).filter, openFilter);
+    QCOMPARE(app.desktop.fileDialogs.at(0).proposedName, QString());
+    QCOMPARE(app.desktop.fileDialogs.at(1).proposedName, opened);
+    QCOMPARE(app.desktop.fileDialogs.at(2).proposedName, opened);
+    QCOMPARE(table->datafilename(), opened);
+    QCOMPARE(readBytes(elsewhere), line(rowValues(1)));
+}
+
+void TestDataFile::saveFailureIsReportedOnceAndNotSaved_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("missing folder") << "no/such/folder/w.bee"
+                                    << "File not Found"
+                                    << "53";
+    QTest::newRow("a folder of that name") << "." << generalErrorText() << "75";
+    QTest::newRow("read-only folder") << "readonly/old.bee" << generalErrorText() << "70";
+}
+
+void TestDataFile::saveFailureIsReportedOnceAndNotSaved()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    const QByteArray old = "old\tdata";
+    ReadOnlyFolder folder(path(QStringLiteral("readonly")), {{QStringLiteral("old.bee"), old}});
+    QVERIFY(folder.ready());
+
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1));
+    table->setDatasaved(false);
+    app.desktop.expectFileDialog(QDir::cleanPath(path(target)));
+    app.desktop.expectMessage(text);
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.size(), 1);
+    QCOMPARE(app.desktop.boxes.first().title, title);
+    QCOMPARE(app.desktop.boxes.first().buttons, Desktop::Buttons::Ok);
+    QCOMPARE(app.desktop.fileDialogs.size(), 1);
+    QVERIFY(!table->datasaved());
+    QCOMPARE(readBytes(folder.filePath(QStringLiteral("old.bee"))), old);
+}
+
+void TestDataFile::saveOnAFullDisk()
+{
+    TmpfsMount disk(path(QStringLiteral("full")), "size=16k");
+    if (!disk.mounted())
+        QSKIP("a full disk needs a tmpfs mounted as root");
+    const QString file = path(QStringLiteral("full/wings.bee"));
+    const QByteArray old(12 * 1024, '1');
+    QVERIFY(writeBytes(file, old));
+
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    // Fifty rows of long values: more than the disk has left.
+    for (int row = 1; row <= 50; ++row) {
+        QStringList values = rowValues(row);
+        for (QString &value : values)
+            value += QStringLiteral(".123456");
+        fillRow(table, row, values);
+    }
+    table->setDatasaved(false);
+    app.desktop.expectFileDialog(file);
+    app.desktop.expectMessage(generalErrorText());
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("61"));
+    QVERIFY(!table->datasaved());
+    QCOMPARE(readBytes(file), old);
+}
+
+void TestDataFile::saveRefusesCharactersWithoutSingleByteForm()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1));
+    QStringList values = rowValues(2);
+    values[9] = QStringLiteral("\u0661\u066b\u0665");
+    fillRow(table, 2, values);
+    table->setDatasaved(false);
+
+    const QString file = path(QStringLiteral("kept.bee"));
+    const QByteArray old = "old\tdata";
+    QVERIFY(writeBytes(file, old));
+    app.desktop.expectFileDialog(file);
+    app.desktop.expectMessage(
+        QStringLiteral("Row 2, E(Y) holds \"\u0661\u066b\u0665\", which a data file cannot "
+                       "store. Nothing was saved."));
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Venalis Save Data File"));
+    QCOMPARE(readBytes(file), old);
+    QVERIFY(!table->datasaved());
+}
+
+void TestDataFile::openCancelledQuestionKeepsTheTable()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1));
+    table->setCursor(2, 3);
+    table->setDatasaved(false);
+    table->setDatafilename(QStringLiteral("/data/earlier.bee"));
+    app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Cancel);
+    commands::Getdatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QVERIFY(app.desktop.fileDialogs.isEmpty());
+    QCOMPARE(tableRow(table, 1), rowValues(1));
+    QCOMPARE(table->row(), 2);
+    QCOMPARE(table->col(), 3);
+    QVERIFY(!table->datasaved());
+    QCOMPARE(table->datafilename(), QStringLiteral("/data/earlier.bee"));
+}
+
+void TestDataFile::openCancelledDialogLeavesAnEmptyTable()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1));
+    table->setDatasaved(false);
+    table->setDatafilename(QStringLiteral("/data/earlier.bee"));
+    app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
+    app.desktop.expectFileDialog(std::nullopt);
+    commands::Getdatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(table->gridtext(), QString());
+    QCOMPARE(tableRow(table, 1), padded({}));
+    QVERIFY(table->datasaved());
+    QCOMPARE(table->datafilename(), QString());
+}
+
+void TestDataFile::openFillsRowsAndMovesTheCursor_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("cursorRow");
+
+    QList<QByteArray> fifty;
+    Rows fiftyRows;
+    for (int row = 1; row <= 50; ++row) {
+        fifty << line(rowValues(row));
+        fiftyRows << rowValues(row);
+    }
+    QTest::newRow("three lines") << lines({line(rowValues(1)), line(rowValues(2)), line(rowValues(3))})
+                                 << Rows {rowValues(1), rowValues(2), rowValues(3)} << 4;
+    QTest::newRow("ten values, an empty line and an empty value")
+        << lines({"1\t2\t3\t4\t5\t6\t7\t8\t9\t10", "", "1\t\t3"})
+        << Rows {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {""}, {"1", "", "3"}} << 4;
+    QTest::newRow("empty file") << QByteArray() << Rows {} << 1;
+    QTest::newRow("50 lines") << lines(fifty) << fiftyRows << 1;
+    QTest::newRow("51 lines") << lines(QList<QByteArray>(fifty) << line(rowValues(51))) << fiftyRows << 1;
+}
+
+void TestDataFile::openFillsRowsAndMovesTheCursor()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(int, cursorRow);
+    const QString file = path(QStringLiteral("fill.bee"));
+    QVERIFY(writeBytes(file, bytes));
+
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    table->setCursor(7, 5);
+    app.desktop.expectFileDialog(file);
+    commands::Getdatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QVERIFY(app.desktop.boxes.isEmpty());
+    for (int row = 1; row <= MeasurementTable::Rows; ++row)
+        QCOMPARE(tableRow(table, row), padded(row <= rows.size() ? rows.at(row - 1) : QStringList()));
+    QCOMPARE(table->row(), cursorRow);
+    QCOMPARE(table->col(), 1);
+    QVERIFY(table->datasaved());
+    QCOMPARE(table->datafilename(), file);
+    // A row of ten values is incomplete and stays out of the grid text.
+    QStringList complete;
+    for (const QStringList &values : rows) {
+        if (values.size() == MeasurementTable::Columns && !values.contains(QString()))
+            complete << values.join(QLatin1Char('\t'));
+    }
+    QCOMPARE(table->gridtext(), complete.join(QLatin1String("\r\n")));
+}
+
+void TestDataFile::openBadFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    const QString general = generalErrorText();
+    QTest::newRow("missing") << "missing.bee" << QByteArray() << "File not Found"
+                             << "53";
+    QTest::newRow("folder") << "." << QByteArray() << general << "Path/File access error";
+    QTest::newRow("binary garbage") << "garbage.bee" << garbage(2000) << general << "Invalid file format";
+    QTest::newRow("NUL bytes") << "nul.bee" << QByteArray("1\t2\r\n\0\0\0\0", 9) << general
+                               << "Invalid file format";
+    QTest::newRow("megabytes without a line end")
+        << "huge.bee" << QByteArray(3 * 1024 * 1024, '5') << general << "Invalid file format";
+}
+
+void TestDataFile::openBadFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    const QString file = QDir::cleanPath(path(name));
+    if (!bytes.isEmpty())
+        QVERIFY(writeBytes(file, bytes));
+
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    fillRow(table, 1, rowValues(1));
+    table->setDatasaved(false);
+    app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
+    app.desktop.expectFileDialog(file);
+    app.desktop.expectMessage(text);
+    commands::Getdatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.size(), 2);
+    QCOMPARE(app.desktop.boxes.last().title, title);
+    QCOMPARE(table->gridtext(), QString());
+    QCOMPARE(table->text(1, 1), QString());
+    QCOMPARE(table->row(), 1);
+    QCOMPARE(table->col(), 1);
+    QVERIFY(table->datasaved());
+    QCOMPARE(table->datafilename(), file);
+}
+
+void TestDataFile::openDropsValuesBeyondTheLastColumnWithOneReport()
+{
+    const QString file = path(QStringLiteral("wide.bee"));
+    QVERIFY(writeBytes(
+        file, lines({line(rowValues(1) + QStringList {"a", "b"}), line(rowValues(2) + QStringList {"c"})})));
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    app.desktop.expectFileDialog(file);
+    app.desktop.expectMessage(generalErrorText());
+    commands::Getdatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.size(), 1);
+    QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Subscript out of range"));
+    QCOMPARE(tableRow(table, 1), rowValues(1));
+    QCOMPARE(tableRow(table, 2), rowValues(2));
+    QCOMPARE(table->row(), 3);
+    QVERIFY(table->datasaved());
+}
+
+void TestDataFile::roundTripIsByteExact()
+{
+    // Values as other programs or other locales may have left them: decimal commas, quotes,
+    // spaces, single-byte letters and bytes that are no UTF-8.
+    QList<QByteArray> all;
+    for (int row = 1; row <= 3; ++row)
+        all << line(rowValues(row));
+    all[0].replace("101", "12,5").replace("102", "\"7,25\"").replace("103", " 8 ");
+    all[1].replace("201", "\xe9\xe8").replace("202", "\xc3\x28").replace("203", "\x80\xff");
+    const QByteArray bytes = lines(all);
+    const QString source = path(QStringLiteral("source.bee"));
+    const QString copy = path(QStringLiteral("copy.bee"));
+    QVERIFY(writeBytes(source, bytes));
+
+    TestApp app;
+    app.presetLayouts();
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    app.desktop.expectFileDialog(source);
+    commands::Getdatafile(app.venalis);
+    QCOMPARE(table->text(1, 1), QStringLiteral("12,5"));
+    QCOMPARE(table->text(1, 2), QStringLiteral("\"7,25\""));
+    QCOMPARE(table->text(2, 1), QStringLiteral("\u00e9\u00e8"));
+    app.desktop.expectFileDialog(copy);
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QVERIFY(app.desktop.boxes.isEmpty());
+    QCOMPARE(readBytes(copy), bytes);
+}
+
+QTEST_MAIN(TestDataFile)
+#include "tst_datafile.moc"

@@ -1,0 +1,322 @@
+// The spreadsheet export: the table's text on the clipboard, and a copy of the template
+// workbook in the temporary folder, opened by the desktop.
+#include "datafile/datafilecommands.h"
+#include "datafile/spreadsheetexport.h"
+#include "measure/frmdata.h"
+#include "measure/measurementtable.h"
+#include "shell/failure.h"
+#include "support/testapp.h"
+#include "tst_datafile_fixtures.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace fixtures;
+
+namespace {
+const QByteArray templateBytes = "template workbook";
+
+void fillRow(MeasurementTable *table, int row, const QStringList &values)
+{
+    for (qsizetype col = 0; col < values.size(); ++col)
+        table->setText(row, int(col) + 1, values.at(col));
+}
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void temporaryFolder_data();
+    void temporaryFolder();
+    void templateWorkbookPath();
+
+    void exportsTextAndOpensACopy();
+    void emptyTableStillExports();
+    void copyGoesToTheChosenFolder_data();
+    void copyGoesToTheChosenFolder();
+    void missingTemplate();
+    void copyThatCannotBeReplacedIsStillOpened();
+    void foreignCopyIsNotOpened();
+    void linkAtTheCopyIsNotFollowed();
+    void noProgramForTheWorkbook();
+    void clipboardFailure();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestApp> m_app;
+    QString path(const QString &name) const { return QDir::cleanPath(m_dir->filePath(name)); }
+    MeasurementTable *table() const { return m_app->venalis.mainWindow()->table(); }
+};
+
+void TestExport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(path(QStringLiteral("program"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("tmp"))));
+    QVERIFY(writeBytes(path(QStringLiteral("program/venalis.xls")), templateBytes));
+    m_app = std::make_unique<TestApp>();
+    m_app->presetLayouts();
+    m_app->desktop.folder = path(QStringLiteral("program"));
+    m_app->desktop.environment.insert(QStringLiteral("tmp"), path(QStringLiteral("tmp")));
+}
+
+void TestExport::cleanup()
+{
+    m_app.reset();
+    m_dir.reset();
+}
+
+void TestExport::temporaryFolder_data()
+{
+    QTest::addColumn<QString>("tmp");
+    QTest::addColumn<QString>("temp");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("tmp before temp") << "/a"
+                                     << "/b"
+                                     << "/a";
+    QTest::newRow("tmp alone") << "/a"
+                               << ""
+                               << "/a";
+    QTest::newRow("temp when tmp is empty") << ""
+                                            << "/b"
+                                            << "/b";
+    QTest::newRow("the platform's own when neither is set")
+        << ""
+        << "" << QDir::toNativeSeparators(QDir::tempPath());
+}
+
+void TestExport::temporaryFolder()
+{
+    QFETCH(QString, tmp);
+    QFETCH(QString, temp);
+    QFETCH(QString, folder);
+    QCOMPARE(spreadsheet::temporaryFolder(tmp, temp), folder);
+}
+
+void TestExport::templateWorkbookPath()
+{
+    const QString bin = path(QStringLiteral("install/bin"));
+    const QString shared = path(QStringLiteral("install/share/venalis/venalis.xls"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("install/share/venalis"))));
+    const QString beside = QDir(bin).filePath(QStringLiteral("venalis.xls"));
+
+    // Neither: the place beside the program, so the report names the usual place.
+    QCOMPARE(spreadsheet::templateWorkbookPath(bin), beside);
+    QVERIFY(writeBytes(shared, templateBytes));
+    QCOMPARE(spreadsheet::templateWorkbookPath(bin), shared);
+    QVERIFY(writeBytes(beside, templateBytes));
+    QCOMPARE(spreadsheet::templateWorkbookPath(bin), beside);
+}
+
+void TestExport::exportsTextAndOpensACopy()
+{
+    fillRow(table(), 1, rowValues(1));
+    fillRow(table(), 2, rowValues(2).mid(0, 13));
+    fillRow(table(), 3, rowValues(3));
+    table()->setDatasaved(false);
+    table()->setDatafilename(QStringLiteral("/data/bees.bee"));
+    // An earlier copy, perhaps changed in the spreadsheet, is replaced.
+    const QString copy = path(QStringLiteral("tmp/venalis.xls"));
+    QVERIFY(writeBytes(copy, QByteArray(20000, 'x')));
+
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QVERIFY(m_app->desktop.boxes.isEmpty());
+    QCOMPARE(m_app->desktop.clipboard, QString::fromLatin1(line(rowValues(1)) + "\r\n" + line(rowValues(3))));
+    QCOMPARE(readBytes(copy), templateBytes);
+    QCOMPARE(m_app->desktop.opened, QStringList {copy});
+    QVERIFY(!table()->datasaved());
+    QCOMPARE(table()->datafilename(), QStringLiteral("/data/bees.bee"));
+}
+
+void TestExport::emptyTableStillExports()
+{
+    m_app->desktop.clipboard = QStringLiteral("something else");
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QVERIFY(m_app->desktop.boxes.isEmpty());
+    QCOMPARE(m_app->desktop.clipboard, QString(""));
+    QCOMPARE(readBytes(path(QStringLiteral("tmp/venalis.xls"))), templateBytes);
+    QCOMPARE(m_app->desktop.opened, QStringList {path(QStringLiteral("tmp/venalis.xls"))});
+    QVERIFY(table()->datasaved());
+    QCOMPARE(table()->datafilename(), QString());
+}
+
+void TestExport::copyGoesToTheChosenFolder_data()
+{
+    QTest::addColumn<QString>("tmpName");
+    QTest::addColumn<QString>("tmp");
+    QTest::addColumn<QString>("tempName");
+    QTest::addColumn<QString>("temp");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("tmp over temp") << "TMP"
+                                   << "a"
+                                   << "Temp"
+                                   << "b"
+                                   << "a";
+    QTest::newRow("temp when tmp is empty") << "tmp"
+                                            << ""
+                                            << "TEMP"
+                                            << "b"
+                                            << "b";
+    QTest::newRow("temp when tmp is not set") << ""
+                                              << ""
+                                              << "temp"
+                                              << "b"
+                                              << "b";
+    QTest::newRow("neither: the platform's temporary folder") << ""
+                                                              << ""
+                                                              << ""
+                                                              << ""
+                                                              << "platform";
+}
+
+void TestExport::copyGoesToTheChosenFolder()
+{
+    QFETCH(QString, tmpName);
+    QFETCH(QString, tmp);
+    QFETCH(QString, tempName);
+    QFETCH(QString, temp);
+    QFETCH(QString, folder);
+    for (const QString name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("platform")})
+        QVERIFY(QDir().mkpath(path(name)));
+    m_app->desktop.environment.clear();
+    if (!tmpName.isEmpty())
+        m_app->desktop.environment.insert(tmpName, tmp.isEmpty() ? QString() : path(tmp));
+    if (!tempName.isEmpty())
+        m_app->desktop.environment.insert(tempName, temp.isEmpty() ? QString() : path(temp));
+    const QByteArray oldTmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("platform"))));
+    commands::Export(m_app->venalis);
+    qputenv("TMPDIR", oldTmpdir);
+
+    QCOMPARE(m_app->desktop.problems(), QString());
+    const QString copy = path(folder + QLatin1String("/venalis.xls"));
+    QCOMPARE(m_app->desktop.opened, QStringList {copy});
+    QCOMPARE(readBytes(copy), templateBytes);
+    const QStringList others = QStringList {"a", "b", "platform"};
+    for (const QString &other : others) {
+        if (other != folder)
+            QVERIFY2(!QFile::exists(path(other + QLatin1String("/venalis.xls"))), qPrintable(other));
+    }
+    // Never the root folder.
+    QVERIFY(!m_app->desktop.opened.first().startsWith(QLatin1String("/venalis")));
+}
+
+void TestExport::missingTemplate()
+{
+    QVERIFY(QFile::remove(path(QStringLiteral("program/venalis.xls"))));
+    fillRow(table(), 1, rowValues(1));
+
+    // No earlier copy: the failed copy is reported and there is nothing to open.
+    m_app->desktop.expectMessage(generalErrorText());
+    m_app->desktop.expectMessage(spreadsheet::notAllowedText());
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(m_app->desktop.boxes.size(), 2);
+    QCOMPARE(m_app->desktop.boxes.at(0).title, QStringLiteral("File not found"));
+    QCOMPARE(m_app->desktop.boxes.at(1).title, QString());
+    QCOMPARE(m_app->desktop.boxes.at(1).buttons, Desktop::Buttons::Ok);
+    QVERIFY(m_app->desktop.opened.isEmpty());
+    QCOMPARE(m_app->desktop.clipboard, QString::fromLatin1(line(rowValues(1))));
+
+    // An earlier copy is opened as it is.
+    const QString copy = path(QStringLiteral("tmp/venalis.xls"));
+    QVERIFY(writeBytes(copy, "earlier"));
+    m_app->desktop.boxes.clear();
+    m_app->desktop.expectMessage(generalErrorText());
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(m_app->desktop.boxes.size(), 1);
+    QCOMPARE(readBytes(copy), QByteArray("earlier"));
+    QCOMPARE(m_app->desktop.opened, QStringList {copy});
+}
+
+void TestExport::copyThatCannotBeReplacedIsStillOpened()
+{
+    ReadOnlyFolder folder(path(QStringLiteral("held")), {{QStringLiteral("venalis.xls"), "earlier"}});
+    QVERIFY(folder.ready());
+    m_app->desktop.environment.insert(QStringLiteral("tmp"), path(QStringLiteral("held")));
+    m_app->desktop.expectMessage(generalErrorText());
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(m_app->desktop.boxes.first().title, QStringLiteral("Permission denied"));
+    QCOMPARE(readBytes(folder.filePath(QStringLiteral("venalis.xls"))), QByteArray("earlier"));
+    QCOMPARE(m_app->desktop.opened, QStringList {folder.filePath(QStringLiteral("venalis.xls"))});
+}
+
+void TestExport::foreignCopyIsNotOpened()
+{
+    // A workbook someone else left in a shared temporary folder, which this user cannot
+    // replace, is not handed to the spreadsheet program.
+    if (!isRoot())
+        QSKIP("giving a file to another user needs root");
+#ifdef Q_OS_UNIX
+    const QString shared = path(QStringLiteral("shared"));
+    TmpfsMount mount(shared, "size=1m");
+    QVERIFY(mount.mounted());
+    const QString copy = shared + QLatin1String("/venalis.xls");
+    QVERIFY(writeBytes(copy, "planted"));
+    QCOMPARE(::chown(QFile::encodeName(copy).constData(), 65534, 65534), 0);
+    QVERIFY(mount.remountReadOnly());
+    m_app->desktop.environment.insert(QStringLiteral("tmp"), shared);
+    m_app->desktop.expectMessage(generalErrorText());
+    m_app->desktop.expectMessage(spreadsheet::notAllowedText());
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QVERIFY(m_app->desktop.opened.isEmpty());
+#endif
+}
+
+void TestExport::linkAtTheCopyIsNotFollowed()
+{
+    const QString victim = path(QStringLiteral("victim.txt"));
+    QVERIFY(writeBytes(victim, "precious"));
+    const QString copy = path(QStringLiteral("tmp/venalis.xls"));
+    if (!QFile::link(victim, copy))
+        QSKIP("this platform makes no symbolic links here");
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(readBytes(victim), QByteArray("precious"));
+    QVERIFY(!QFileInfo(copy).isSymbolicLink());
+    QCOMPARE(readBytes(copy), templateBytes);
+    QCOMPARE(m_app->desktop.opened, QStringList {copy});
+}
+
+void TestExport::noProgramForTheWorkbook()
+{
+    m_app->desktop.openWorks = false;
+    m_app->desktop.expectMessage(QStringLiteral("31"));
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(m_app->desktop.boxes.size(), 1);
+    QCOMPARE(m_app->desktop.boxes.first().title, QString());
+    QCOMPARE(m_app->desktop.boxes.first().buttons, Desktop::Buttons::Ok);
+}
+
+void TestExport::clipboardFailure()
+{
+    fillRow(table(), 1, rowValues(1));
+    m_app->desktop.clipboardWorks = false;
+    m_app->desktop.expectMessage(generalErrorText());
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(m_app->desktop.boxes.size(), 1);
+    QCOMPARE(m_app->desktop.boxes.first().title, QStringLiteral("Can't open Clipboard"));
+    QCOMPARE(readBytes(path(QStringLiteral("tmp/venalis.xls"))), templateBytes);
+    QCOMPARE(m_app->desktop.opened.size(), 1);
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"
