@@ -28,11 +28,15 @@ std::optional<std::int16_t> roundToInt16(double value)
 
 QString coordinateText(float value, const QLocale &locale)
 {
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
     // 'g' with seven digits gives the shortest form up to seven significant digits and
-    // drops trailing zeros, so a whole number has no decimal point.
-    return plain.toString(static_cast<double>(value), 'g', 7);
+    // drops trailing zeros, so a whole number has no decimal point. The digits are always
+    // the Latin ones, and only a separator that a single-byte data file can hold is taken
+    // from the locale: an Arabic locale's digits and separator could never be saved.
+    QString text = QString::number(static_cast<double>(value), 'g', 7);
+    const QString separator = locale.decimalPoint();
+    if (separator.size() == 1 && separator.at(0).unicode() < 0x100 && separator != QLatin1String("."))
+        text.replace(QLatin1Char('.'), separator);
+    return text;
 }
 
 std::optional<double> parseNumber(const QString &text, const QLocale &locale)

@@ -16,7 +16,8 @@ std::int32_t roundToInt32(double value);
 std::optional<std::int16_t> roundToInt16(double value);
 
 // The text of a recorded coordinate: a 32-bit float in its shortest decimal form of up to
-// seven significant digits, no decimal point for a whole number, the locale's separator.
+// seven significant digits, no decimal point for a whole number, Latin digits and the
+// locale's decimal separator (where a single-byte data file can hold it).
 QString coordinateText(float value, const QLocale &locale = QLocale());
 
 // A number from text: the locale's form or the plain C form, surrounding blanks allowed.
