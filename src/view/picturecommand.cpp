@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <optional>
 
 namespace {
 // The busy cursor while a picture is read and laid out.
@@ -59,9 +60,10 @@ void openPictureFile(Venalis &app)
         return;
     main->picturepath = main->picturefilename;
 
-    BusyCursor busy;
+    std::optional<BusyCursor> busy(std::in_place);
     PictureLoad load = loadPicture(main->picturepath);
     if (load.failure) {
+        busy.reset();
         // A picture that could not be read changes nothing that is on screen.
         reportLoadFailure(desktop, *load.failure);
         return;

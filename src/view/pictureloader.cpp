@@ -106,11 +106,13 @@ std::optional<QString> bmpShortfall(const QByteArray &header, qint64 fileSize)
     if ((compression != 0 && compression != 3) || width <= 0 || height <= 0 || bitsPerPixel <= 0)
         return std::nullopt;
     const qint64 stride = (width * bitsPerPixel + 31) / 32 * 4;
-    // Some writers leave out the padding of the last row.
-    const qint64 needed = dataOffset + stride * (height - 1) + (width * bitsPerPixel + 7) / 8;
-    if (fileSize >= needed)
+    // Some writers leave out the padding of the last row. Counted in double: a header may claim
+    // sizes whose product overflows 64 bits.
+    const double needed
+        = double(dataOffset) + double(stride) * double(height - 1) + double((width * bitsPerPixel + 7) / 8);
+    if (double(fileSize) >= needed)
         return std::nullopt;
-    return QStringLiteral("BMP file cut off: %1 of %2 bytes").arg(fileSize).arg(needed);
+    return QStringLiteral("BMP file cut off: %1 of %2 bytes").arg(fileSize).arg(needed, 0, 'f', 0);
 }
 
 PictureLoad loadPicture(const QString &path)
