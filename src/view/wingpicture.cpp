@@ -1,3 +1,5 @@
+
+
 #include "view/wingpicture.h"
 
 #include "shell/units.h"
@@ -8,8 +10,15 @@
 
 WingPicture::WingPicture(QImage image)
     : m_image(std::move(image))
-    , m_reduced(reducedCopy(m_image, reducedSide))
 { }
+
+const QImage &WingPicture::reduced() const
+{
+    // Made when the thumbnail first needs it: a hidden navigation window costs nothing.
+    if (m_reduced.isNull() && !m_image.isNull())
+        m_reduced = reducedCopy(m_image, reducedSide);
+    return m_reduced;
+}
 
 namespace {
 bool isDirect32(QImage::Format format)
@@ -46,8 +55,8 @@ QImage reducedCopy(const QImage &image, int side)
     const double scale = double(side) / std::max(w, h);
     const int rw = std::clamp(int(roundHalfEven(w * scale)), 1, side);
     const int rh = std::clamp(int(roundHalfEven(h * scale)), 1, side);
-    const int sx = std::clamp((w + rw - 1) / rw, 1, 4);
-    const int sy = std::clamp((h + rh - 1) / rh, 1, 4);
+    const int sx = std::clamp((w + rw - 1) / rw, 1, 3);
+    const int sy = std::clamp((h + rh - 1) / rh, 1, 3);
     const std::vector<int> xs = samplePositions(w, rw, sx);
     const std::vector<int> ys = samplePositions(h, rh, sy);
 
@@ -59,11 +68,16 @@ QImage reducedCopy(const QImage &image, int side)
     if (reduced.isNull())
         return {};
 
-    std::vector<quint32> sums(size_t(rw) * 4);
+    // Two channels to a 32-bit word (red and blue, alpha and green), 16 bits each: at most
+    // 9 samples of 255 add up to well below 65536.
+    std::vector<quint32> redBlue(static_cast<size_t>(rw));
+    std::vector<quint32> alphaGreen(static_cast<size_t>(rw));
     QImage line; // one source line in a 32-bit format, for pictures stored otherwise
     const quint32 count = quint32(sx * sy);
+    const quint32 half = count / 2;
     for (int ry = 0; ry < rh; ++ry) {
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(redBlue.begin(), redBlue.end(), 0u);
+        std::fill(alphaGreen.begin(), alphaGreen.end(), 0u);
         for (int j = 0; j < sy; ++j) {
             const int y = ys[size_t(ry) * sy + j];
             const QRgb *source;
@@ -74,23 +88,24 @@ QImage reducedCopy(const QImage &image, int side)
                 source = reinterpret_cast<const QRgb *>(line.constScanLine(0));
             }
             const int *x = xs.data();
-            quint32 *sum = sums.data();
-            for (int rx = 0; rx < rw; ++rx, sum += 4) {
+            for (int rx = 0; rx < rw; ++rx) {
+                quint32 rb = 0;
+                quint32 ag = 0;
                 for (int i = 0; i < sx; ++i) {
                     const QRgb pixel = source[*x++];
-                    sum[0] += qRed(pixel);
-                    sum[1] += qGreen(pixel);
-                    sum[2] += qBlue(pixel);
-                    sum[3] += qAlpha(pixel);
+                    rb += pixel & 0x00ff00ffu;
+                    ag += (pixel >> 8) & 0x00ff00ffu;
                 }
+                redBlue[size_t(rx)] += rb;
+                alphaGreen[size_t(rx)] += ag;
             }
         }
         auto *target = reinterpret_cast<QRgb *>(reduced.scanLine(ry));
-        const quint32 half = count / 2;
         for (int rx = 0; rx < rw; ++rx) {
-            const quint32 *sum = sums.data() + size_t(rx) * 4;
-            target[rx] = qRgba(int((sum[0] + half) / count), int((sum[1] + half) / count),
-                int((sum[2] + half) / count), int((sum[3] + half) / count));
+            const quint32 rb = redBlue[size_t(rx)];
+            const quint32 ag = alphaGreen[size_t(rx)];
+            target[rx] = qRgba(int(((rb >> 16) + half) / count), int(((ag & 0xffffu) + half) / count),
+                int(((rb & 0xffffu) + half) / count), int(((ag >> 16) + half) / count));
         }
     }
     return reduced;

@@ -16,18 +16,19 @@ public:
     explicit WingPicture(QImage image);
 
     const QImage &image() const { return m_image; }
-    const QImage &reduced() const { return m_reduced; }
+    // Made on first use and kept.
+    const QImage &reduced() const;
     QSize size() const { return m_image.size(); }
 
 private:
     QImage m_image;
-    QImage m_reduced;
+    mutable QImage m_reduced;
 };
 
 using SharedWingPicture = std::shared_ptr<const WingPicture>;
 
 // A copy that fits a square of `side` pixels, keeping the proportions. Each reduced pixel
-// averages an even grid of up to 4 x 4 samples of its block: close to a full box filter for
+// averages an even grid of up to 3 x 3 samples of its block: close to a full box filter for
 // a thumbnail, at a cost set by the reduced size, not the picture's. A picture that fits
 // already is returned as it is (shared, not copied).
 QImage reducedCopy(const QImage &image, int side);
