@@ -65,6 +65,7 @@ private Q_SLOTS:
     void enlargingAfterScrollingRight();
     void narrowerPictureSitsTopLeft();
     void secondOpenStartsAtTopLeft();
+    void scrollsBeyondSixteenBits();
     void layoutWrittenOnlyInNormalState();
     void missingStoredLayoutLeavesBuiltInGeometry();
     void pressForwardsPicturePixelInTwips();
@@ -305,6 +306,22 @@ void TestViewWindows::secondOpenStartsAtTopLeft()
     QCOMPARE(wing->pictureBoxPixels(), QSize(300, 200));
     QCOMPARE(wing->picturePlace(), QPoint(0, 0));
     QCOMPARE(m_app->venalis.naviWindow()->thumbnailPicture(), wing->picture());
+}
+
+void TestViewWindows::scrollsBeyondSixteenBits()
+{
+    // A long panorama: more than 32767 pixels do not fit the viewport, and all are reachable.
+    const QString path = m_dir.filePath(QStringLiteral("panorama.png"));
+    QImage panorama(40000, 60, QImage::Format_RGB32);
+    panorama.fill(Qt::white);
+    QVERIFY(panorama.save(path));
+    frmwing *wing = open(path);
+    wing->resize(617, 417);
+    QScrollBar *h = bar(wing, "HScroll1");
+    QCOMPARE(h->maximum(), 40000 - 600);
+    h->setValue(h->maximum());
+    QCOMPARE(wing->picturePlace().x(), -39400);
+    QVERIFY(m_app->desktop.boxes.isEmpty());
 }
 
 void TestViewWindows::layoutWrittenOnlyInNormalState()
