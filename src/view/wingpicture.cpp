@@ -1,5 +1,3 @@
-
-
 #include "view/wingpicture.h"
 
 #include "shell/units.h"
