@@ -13,18 +13,6 @@
 #include <QUrl>
 
 namespace {
-QString caseInsensitivePattern(const QString &pattern)
-{
-    QString result;
-    for (const QChar c : pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper())
-            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-        else
-            result += c;
-    }
-    return result;
-}
-
 QScreen *screen()
 {
     return QGuiApplication::primaryScreen();
@@ -38,9 +26,21 @@ QString qtFileDialogFilter(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         const QStringList given = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (const QString &pattern : given)
-            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*")
-                                                         : caseInsensitivePattern(pattern));
+        for (const QString &pattern : given) {
+            // "*.*" means every file, also one without a dot in its name.
+            if (pattern == QLatin1String("*.*")) {
+                patterns << QStringLiteral("*");
+                continue;
+            }
+            patterns << pattern;
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+            // Qt's own dialog matches without regard to case, and so do the Windows and macOS
+            // dialogs; a GTK dialog does not, so scans named in capitals get their own pattern.
+            if (pattern.toUpper() != pattern)
+                patterns << pattern.toUpper();
+#endif
+        }
+        patterns.removeDuplicates();
         entries << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' ')));
     }
     return entries.join(QLatin1String(";;"));

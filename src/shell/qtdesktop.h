@@ -20,6 +20,7 @@ public:
     int scrollBarExtent() const override;
 };
 
-// "description|pattern;pattern|..." as a Qt file dialog filter whose patterns match file
-// names without regard to letter case: "jpeg;bmp (*.[jJ][pP][gG] *.[bB][mM][pP])".
+// "description|pattern;pattern|..." as a Qt file dialog filter: "jpeg;bmp (*.jpg *.bmp)".
+// The patterns match file names without regard to letter case in Qt's own dialog and the
+// Windows and macOS ones; elsewhere each also comes in capitals ("*.jpg *.JPG").
 QString qtFileDialogFilter(const QString &filter);

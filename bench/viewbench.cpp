@@ -1,0 +1,326 @@
+// Speed and memory of opening, scrolling and fitting wing pictures, measured as ratios on
+// pictures made here: opening against decoding alone, peak memory against the decoded
+// picture, and scroll and thumbnail costs of a large picture against a small one.
+// Run by hand: build/bench/venalis_viewbench [--quick]
+#include "app/venalis.h"
+#include "measure/frmdata.h"
+#include "shell/desktop.h"
+#include "shell/settingsstore.h"
+#include "view/frmnavi.h"
+#include "view/frmwing.h"
+#include "view/picturecommand.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+// A desktop that answers the file dialog with the next queued name and prints any box.
+class BenchDesktop : public Desktop
+{
+public:
+    QStringList files;
+
+    Answer message(const QString &text, const QString &title, Buttons, Icon) override
+    {
+        std::fprintf(stderr, "box: %s [%s]\n", qPrintable(text), qPrintable(title));
+        return Answer::Ok;
+    }
+    std::optional<QString> openFileName(const QString &, const QString &) override
+    {
+        if (files.isEmpty())
+            return std::nullopt;
+        return files.takeFirst();
+    }
+    std::optional<QString> saveFileName(const QString &, const QString &) override { return std::nullopt; }
+    bool setClipboardText(const QString &) override { return true; }
+    bool openWithAssociatedProgram(const QString &) override { return true; }
+    bool startProgram(const QString &, const QStringList &) override { return true; }
+    QString environmentVariable(const QString &) const override { return {}; }
+    QString programFolder() const override { return {}; }
+    double logicalDpiX() const override { return 96; }
+    double logicalDpiY() const override { return 96; }
+    QRect availableGeometry() const override { return {0, 0, 1600, 1000}; }
+    int scrollBarExtent() const override { return 17; }
+};
+
+class BenchSettings : public SettingsStore
+{
+public:
+    QString read(const QString &key) const override { return m_values.value(key.toLower()); }
+    std::optional<Failure> write(const QString &key, const QString &value) override
+    {
+        m_values.insert(key.toLower(), value);
+        return std::nullopt;
+    }
+    bool hasAnyValue() const override { return !m_values.isEmpty(); }
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+// Kilobytes from /proc/self/status ("VmRSS", "VmHWM"); 0 where there is no such file.
+qint64 statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Starts a new peak: the high-water mark falls back to what is in use now.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// A scan-like picture: smooth shading with fine grain, which JPEG compresses as it does a scan.
+QImage scanLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(16u)) - 8;
+            const int shade = 150 + (x * 60 / width) - (y * 40 / height) + grain;
+            const bool vein = ((x + y / 3) % 400) < 4 || ((x / 2 - y) % 530 + 530) % 530 < 3;
+            const int v = vein ? 60 + grain : shade;
+            line[x] = qRgb(std::clamp(v + 10, 0, 255), std::clamp(v, 0, 255), std::clamp(v - 15, 0, 255));
+        }
+    }
+    return image;
+}
+
+QString make(const QTemporaryDir &dir, const QString &name, int width, int height, const char *format)
+{
+    const QString path = dir.filePath(name);
+    QImageWriter writer(path, format);
+    if (QByteArray(format) == "jpeg")
+        writer.setQuality(90);
+    if (!writer.write(scanLike(width, height)))
+        qFatal("cannot write %s: %s", qPrintable(path), qPrintable(writer.errorString()));
+    return path;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double milliseconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct Program
+{
+    BenchDesktop desktop;
+    BenchSettings settings;
+    Venalis venalis {desktop, settings};
+
+    Program()
+    {
+        // A start after the first: every window finds its layout.
+        const struct
+        {
+            const char *name;
+            int top, left, width, height;
+        } layouts[] = {{"frmdata", 0, 0, 9000, 6000}, {"frmwing", 6000, 0, 18000, 10500},
+            {"Frmnavi", 0, 9500, 5565, 5505}, {"Frmguide", 3000, 9000, 4740, 2775}};
+        for (const auto &l : layouts) {
+            const QString name = QLatin1String(l.name);
+            settings.write(name + QLatin1String("top"), QString::number(l.top));
+            settings.write(name + QLatin1String("left"), QString::number(l.left));
+            settings.write(name + QLatin1String("width"), QString::number(l.width));
+            settings.write(name + QLatin1String("height"), QString::number(l.height));
+        }
+        settings.write(QStringLiteral("guideontop"), QStringLiteral("False"));
+        settings.write(QStringLiteral("navitop"), QStringLiteral("False"));
+        venalis.mainWindow()->show();
+        QCoreApplication::processEvents();
+    }
+
+    void open(const QString &path)
+    {
+        desktop.files << path;
+        commands::openPictureFile(venalis);
+        // Laid out and painted.
+        QCoreApplication::processEvents();
+    }
+
+    // Closes the picture and the navigation windows, so the next open starts from nothing.
+    void closePicture()
+    {
+        if (frmwing *wing = venalis.existingWingWindow())
+            wing->close();
+        if (Frmnavi *navi = venalis.existingNaviWindow())
+            navi->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+struct OpenFigures
+{
+    double decode = 0;
+    double open = 0;
+    double first = 0; // into a program without picture windows yet
+    double peakRatio = 0;
+    qint64 decodedBytes = 0;
+};
+
+OpenFigures measureOpen(Program &program, const QString &path, int runs)
+{
+    OpenFigures figures;
+    {
+        QImageReader reader(path);
+        figures.decodedBytes = reader.read().sizeInBytes();
+    }
+    // Memory first: the program with its windows shown and no picture, then the open.
+    program.closePicture();
+    program.venalis.naviWindow()->show();
+    QCoreApplication::processEvents();
+    const qint64 empty = statusKilobytes("VmRSS");
+    const bool peakKnown = resetPeak();
+    figures.first = milliseconds([&] { program.open(path); });
+    const qint64 peak = statusKilobytes("VmHWM");
+    if (peakKnown && peak > 0)
+        figures.peakRatio = (peak - empty) * 1024.0 / double(figures.decodedBytes);
+
+    // Then the usual case: the next picture into the open windows, the thumbnail on screen.
+    std::vector<double> decodes;
+    std::vector<double> opens;
+    for (int run = 0; run < runs; ++run) {
+        decodes.push_back(milliseconds([&] {
+            QImageReader reader(path);
+            const QImage image = reader.read();
+            if (image.isNull())
+                qFatal("cannot decode %s", qPrintable(path));
+        }));
+        opens.push_back(milliseconds([&] { program.open(path); }));
+    }
+    program.closePicture();
+    figures.decode = median(decodes);
+    figures.open = median(opens);
+    return figures;
+}
+
+struct StepFigures
+{
+    double scroll = 0;
+    double resize = 0;
+};
+
+StepFigures measureSteps(Program &program, const QString &path, int steps)
+{
+    program.open(path);
+    frmwing *wing = program.venalis.existingWingWindow();
+    Frmnavi *navi = program.venalis.naviWindow();
+    navi->show();
+    QCoreApplication::processEvents();
+    QScrollBar *h = wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+    QScrollBar *v = wing->findChild<QScrollBar *>(QStringLiteral("VScroll1"));
+
+    StepFigures figures;
+    std::vector<double> scrolls;
+    for (int i = 0; i < steps; ++i) {
+        scrolls.push_back(milliseconds([&] {
+            // An arrow click, alternately right and down, then the repaint it causes.
+            (i % 2 ? v : h)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            wing->repaint();
+            navi->repaint();
+        }));
+    }
+    figures.scroll = median(scrolls);
+
+    std::vector<double> resizes;
+    const int width = navi->width();
+    for (int i = 0; i < steps / 4; ++i) {
+        resizes.push_back(milliseconds([&] {
+            navi->resize(width + (i % 2 ? 24 : -24), navi->height());
+            navi->repaint();
+        }));
+    }
+    figures.resize = median(resizes);
+    program.closePicture();
+    return figures;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const bool quick = application.arguments().contains(QStringLiteral("--quick"));
+    const int runs = quick ? 3 : 7;
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+    std::printf("Making pictures in %s ...\n", qPrintable(dir.path()));
+    std::fflush(stdout);
+    const QString jpeg24 = make(dir, QStringLiteral("24mp.jpg"), 6000, 4000, "jpeg");
+    const QString bmp24 = make(dir, QStringLiteral("24mp.bmp"), 6000, 4000, "bmp");
+    const QString jpeg2 = make(dir, QStringLiteral("2mp.jpg"), 1732, 1155, "jpeg");
+    const QString jpeg40 = make(dir, QStringLiteral("40mp.jpg"), 7746, 5164, "jpeg");
+
+    Program program;
+    std::printf("\nOpening, from the command to the picture laid out and the thumbnail ready\n");
+    std::printf(
+        "(median of %d; decode = QImageReader alone on the same file; navigation window shown)\n", runs);
+    for (const QString &path : {jpeg24, bmp24}) {
+        const OpenFigures f = measureOpen(program, path, runs);
+        std::printf("  %-9s decode %7.1f ms  open %7.1f ms  open/decode %.3f (target <= 1.15)\n",
+            qPrintable(QFileInfo(path).fileName()), f.decode, f.open, f.open / f.decode);
+        std::printf("            first open, creating the picture windows: %.1f ms\n", f.first);
+        if (f.peakRatio > 0)
+            std::printf("            peak memory above the empty program: %.3f x the decoded %lld bytes "
+                        "(target <= 1.15)\n",
+                f.peakRatio, f.decodedBytes);
+        else
+            std::printf("            peak memory: not measurable here (no /proc/self/clear_refs)\n");
+    }
+
+    std::printf("\nOne scroll step and one resize of the navigation window (median of many)\n");
+    const StepFigures small = measureSteps(program, jpeg2, quick ? 100 : 400);
+    const StepFigures large = measureSteps(program, jpeg40, quick ? 100 : 400);
+    std::printf("  scroll step  2 MP %.3f ms  40 MP %.3f ms  ratio %.2f (target within 1.5)\n", small.scroll,
+        large.scroll, large.scroll / small.scroll);
+    std::printf("  navi resize  2 MP %.3f ms  40 MP %.3f ms  ratio %.2f (target within 1.5)\n", small.resize,
+        large.resize, large.resize / small.resize);
+
+    std::printf("\nLarge scans\n");
+    for (const auto &[name, width, height] :
+        {std::tuple {"35mp.jpg", 7200, 4861}, std::tuple {"100mp.jpg", 12000, 8334}}) {
+        const QString path = make(dir, QLatin1String(name), width, height, "jpeg");
+        const double ms = milliseconds([&] { program.open(path); });
+        frmwing *wing = program.venalis.existingWingWindow();
+        const bool opened = wing && wing->picture() && wing->picture()->size() == QSize(width, height);
+        std::printf("  %-9s %s in %.0f ms\n", name, opened ? "opens" : "DOES NOT OPEN", ms);
+        program.closePicture();
+        QFile::remove(path);
+    }
+    return 0;
+}
