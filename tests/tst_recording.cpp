@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -49,18 +50,20 @@ QWidget *openPicture(TestApp &t, const QTemporaryDir &dir, QSize size)
     return wing ? wing->findChild<QWidget *>(QStringLiteral("Picture2")) : nullptr;
 }
 
-// Presses where the wing window shows the point `at` (window coordinates), as a user does.
+// Presses where the wing window shows the point `at` (window coordinates), delivered through
+// the window as the window system delivers a user's press.
 bool pressWingWindow(frmwing *wing, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {})
 {
     QWidget *target = wing->childAt(at);
-    if (!target || target->objectName() != QLatin1String("Picture2"))
+    QWindow *window = wing->windowHandle();
+    if (!target || target->objectName() != QLatin1String("Picture2") || !window)
         return false;
-    const QPointF local = target->mapFrom(wing, QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), button, button, modifiers);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(
-        QEvent::MouseButtonRelease, local, target->mapToGlobal(local), button, Qt::NoButton, modifiers);
-    QApplication::sendEvent(target, &release);
+    const QPointF local(at);
+    const QPointF global = wing->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, button, button, modifiers);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, button, Qt::NoButton, modifiers);
+    QApplication::sendEvent(window, &release);
     return true;
 }
 } // namespace

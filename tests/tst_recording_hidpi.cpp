@@ -10,22 +10,28 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
-// Presses where the wing window shows the logical point `at`.
+// Presses where the wing window shows the logical point `at`, delivered through the window
+// as the window system delivers it, so that any rounding on the way to the picture box
+// shows.
 bool pressWingWindow(frmwing *wing, QPointF at)
 {
     QWidget *target = wing->childAt(at.toPoint());
     if (!target || target->objectName() != QLatin1String("Picture2"))
         return false;
-    const QPointF local = target->mapFrom(wing, at);
-    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton,
-        Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, target->mapToGlobal(local), Qt::LeftButton,
-        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    QWindow *window = wing->windowHandle();
+    if (!window)
+        return false;
+    const QPointF global = wing->mapToGlobal(at);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
     return true;
 }
 } // namespace
