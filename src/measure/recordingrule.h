@@ -1,0 +1,49 @@
+// What a press on the wing picture does to the measurement table: the junction under the
+// cursor takes the picture pixel that was pressed, and the cursor moves on to the next one.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class MeasurementTable;
+
+// The screen's twips per pixel, horizontally and vertically (15 at 96 dots per inch).
+struct ScreenScale
+{
+    double twipsPerPixelX = 15;
+    double twipsPerPixelY = 15;
+};
+
+struct RecordingResult
+{
+    enum class Outcome {
+        Recorded, // both values written; the cursor is on the next junction, whose marker shows
+        Cancelled, // the user kept the filled cell: nothing was written
+        NoMoreSpace, // junction G of the last row was written; the cursor is back on its
+                     // column 1 and no marker shows
+    };
+
+    Outcome outcome = Outcome::Cancelled;
+    int row = 0; // the row and junction (1 = A ... 7 = G) the press was meant for
+    int junction = 0;
+    QString x; // the texts written, empty when cancelled
+    QString y;
+    int marker = 0; // the marker shown afterwards, 0 for none
+
+    bool operator==(const RecordingResult &) const = default;
+};
+
+// Asked before a filled x cell is written over; true goes on.
+using OverwriteQuestion = std::function<bool()>;
+
+// The picture pixel under a press given in twips from the picture's top-left corner. The
+// press is a whole pixel times the twips per pixel; whatever a float quotient makes of that
+// is put back on the pixel, and a position inside a pixel (a pointer finer than the picture)
+// gives the pixel it lies in.
+float picturePixel(float twips, double twipsPerPixel);
+
+// Records a press at (xTwips, yTwips) from the picture's top-left corner into the junction
+// under the table's cursor. Emits the table's marker requests on the way: all markers off
+// once the values are in, then the next junction's marker.
+RecordingResult recordPress(MeasurementTable &table, float xTwips, float yTwips, const ScreenScale &scale,
+    const OverwriteQuestion &mayOverwrite);
