@@ -63,7 +63,11 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     if (!m_picture)
         return;
-    const auto twips = pressTwips(event->position(), devicePixelRatioF(), m_scroll, m_picture->size(),
+    // Qt 6.4 rounds a widget's event position to whole logical pixels, which on a screen
+    // scaled by two loses every other device pixel; the window's scene position keeps the
+    // fraction, and the widget's own offset in the window is whole.
+    const QPointF position = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    const auto twips = pressTwips(position, devicePixelRatioF(), m_scroll, m_picture->size(),
         m_twipsPerPixelX, m_twipsPerPixelY);
     if (twips)
         Q_EMIT pressed(float(twips->x()), float(twips->y()));
