@@ -1,25 +1,72 @@
 #include "shell/companioncommands.h"
 
 #include "app/venalis.h"
+#include "guide/frmguide.h"
+#include "measure/frmdata.h"
+#include "shell/windowpin.h"
+#include "view/frmnavi.h"
+
+namespace {
+// Minimising the main window minimises its companions, hidden ones too, and restoring it
+// leaves them minimised. A window shown in that state would come up as an icon the user
+// cannot find (companions have no task-bar entry), so showing one also restores it.
+void showRestored(QWidget *window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+}
+
+// The check mark is the truth: the window is pinned or unpinned against it, never against
+// what the window or the button say.
+void togglePin(frmdata *main, QWidget *companion, bool pinned, void (frmdata::*setCheckMark)(bool))
+{
+    // The About box disables the companions; choosing a pin is a way back to a usable window.
+    companion->setEnabled(true);
+    setStaysOnTop(companion, !pinned);
+    (main->*setCheckMark)(!pinned);
+    // The user goes on measuring: the keyboard stays with the table.
+    main->activateWindow();
+}
+} // namespace
 
 namespace commands {
-void Showguide(Venalis &)
+void Showguide(Venalis &app)
 {
-    // Showing and hiding the guide window plugs in here.
+    frmdata *main = app.mainWindow();
+    // The guide is only hidden, never closed here: it keeps its place and its pin.
+    Frmguide *guide = app.guideWindow();
+    if (guide->isVisible()) {
+        guide->hide();
+        main->setShowGuideCaption(QStringLiteral("Show guide"));
+    } else {
+        showRestored(guide);
+        main->setShowGuideCaption(QStringLiteral("Hide guide"));
+    }
 }
 
-void Guideontop(Venalis &)
+void Guideontop(Venalis &app)
 {
-    // Pinning the guide window plugs in here.
+    frmdata *main = app.mainWindow();
+    togglePin(main, app.guideWindow(), main->guideOnTop(), &frmdata::setGuideOnTop);
 }
 
-void navigationwindow(Venalis &)
+void navigationwindow(Venalis &app)
 {
-    // Showing and closing the navigation window plugs in here.
+    frmdata *main = app.mainWindow();
+    Frmnavi *navi = app.naviWindow();
+    if (navi->isVisible()) {
+        // Closing destroys the window; its unload stores the layout and puts the caption back.
+        navi->close();
+    } else {
+        main->setNavigationCaption(QStringLiteral("Close navigation window"));
+        showRestored(navi);
+    }
 }
 
-void navitop(Venalis &)
+void navitop(Venalis &app)
 {
-    // Pinning the navigation window plugs in here.
+    frmdata *main = app.mainWindow();
+    togglePin(main, app.naviWindow(), main->naviOnTop(), &frmdata::setNaviOnTop);
 }
 } // namespace commands

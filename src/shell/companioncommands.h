@@ -1,4 +1,6 @@
 // The commands of the "Window" menu: show, hide and pin the guide and navigation windows.
+// The check marks of the main window decide whether a window is pinned; the window, the
+// check mark and the toolbar button are then set to agree.
 #pragma once
 
 class Venalis;

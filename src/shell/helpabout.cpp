@@ -1,15 +1,71 @@
 #include "shell/helpabout.h"
 
 #include "app/venalis.h"
+#include "guide/frmguide.h"
+#include "measure/frmdata.h"
+#include "shell/desktop.h"
+#include "shell/failure.h"
+#include "shell/frmsplash.h"
+#include "view/frmnavi.h"
+#include "view/frmwing.h"
 
-namespace commands {
-void Contents(Venalis &)
+#include <QDir>
+#include <QFileInfo>
+
+QStringList manualLocations(const QString &programFolder)
 {
-    // Opening the manual plugs in here.
+    const QDir folder(QDir::fromNativeSeparators(programFolder));
+    const char *const relative[] = {
+        "help/index.html",
+        "../share/venalis/help/index.html",
+        "../Resources/help/index.html",
+    };
+    QStringList locations;
+    for (const char *path : relative)
+        locations << QDir::toNativeSeparators(QDir::cleanPath(folder.filePath(QLatin1String(path))));
+    return locations;
 }
 
-void About(Venalis &)
+QString findManual(const QString &programFolder)
 {
-    // The About box plugs in here.
+    const QStringList locations = manualLocations(programFolder);
+    for (const QString &location : locations) {
+        if (QFileInfo(location).isFile())
+            return location;
+    }
+    return {};
+}
+
+namespace commands {
+void Contents(Venalis &app)
+{
+    Desktop &desktop = app.desktop();
+    const QString manual = findManual(desktop.programFolder());
+    // A browser handed a missing file often shows nothing at all; say so here instead.
+    if (manual.isEmpty()) {
+        reportFailure(desktop,
+            {Failure::FileNotFound,
+                QStringLiteral("Help file not found: ")
+                    + manualLocations(desktop.programFolder()).constFirst()});
+        return;
+    }
+    if (!desktop.openWithAssociatedProgram(manual))
+        reportFailure(desktop, {Failure::FileNotFound, QStringLiteral("Cannot start the help viewer")});
+}
+
+void About(Venalis &app)
+{
+    // Windows that do not exist yet are created here, hidden; they stay hidden.
+    app.wingWindow()->setEnabled(false);
+    app.guideWindow()->setEnabled(false);
+    app.mainWindow()->setEnabled(false);
+    app.naviWindow()->setEnabled(false);
+    // With the main window visible the splash waits for a click or a key; its closing
+    // enables every window again.
+    frmSplash *splash = app.splash();
+    splash->show();
+    splash->raise();
+    // It is the one window that takes input now, so it takes the keyboard too.
+    splash->activateWindow();
 }
 } // namespace commands
