@@ -76,6 +76,7 @@ private Q_SLOTS:
     void buildPutsTheManualBesideTheProgram();
     void manualLinksAndPicturesResolve();
     void manualPicturesAreSmallPngs();
+    void manualPicturesKeepTheirProportions();
     void manualNamesEveryCommandAndShortcut();
 };
 
@@ -247,7 +248,7 @@ void TestHelp::buildPutsTheManualBesideTheProgram()
 
 void TestHelp::manualLinksAndPicturesResolve()
 {
-    const QRegularExpression reference(QStringLiteral(R"re((?:href|src)\s*=\s*"([^"]*)")re"));
+    const QRegularExpression reference(QStringLiteral("(?:href|src)\\s*=\\s*\"([^\"]*)\""));
     const QStringList pages = manualPages();
     QVERIFY(!pages.isEmpty());
     for (const QString &page : pages) {
@@ -281,6 +282,29 @@ void TestHelp::manualPicturesAreSmallPngs()
         QImageReader reader(path);
         QCOMPARE(reader.format(), QByteArray("png"));
         QVERIFY2(!reader.read().isNull(), qPrintable(path));
+    }
+}
+
+void TestHelp::manualPicturesKeepTheirProportions()
+{
+    // A retaken screenshot of another size must not be shown squeezed to the old one.
+    const QRegularExpression image(
+        QStringLiteral("<img\\s[^>]*src=\"([^\"]+)\"[^>]*width=\"(\\d+)\"[^>]*height=\"(\\d+)\""));
+    const QStringList pages = manualPages();
+    for (const QString &page : pages) {
+        auto matches = image.globalMatch(readText(page));
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            const QSize picture = QImageReader(QFileInfo(page).dir().filePath(match.captured(1))).size();
+            const int width = match.captured(2).toInt();
+            const int height = match.captured(3).toInt();
+            const QString where = QFileInfo(page).fileName() + QLatin1String(": ") + match.captured(1);
+            QVERIFY2(picture.isValid(), qPrintable(where));
+            // Within a pixel of the picture's own proportions.
+            QVERIFY2(std::abs(qint64(width) * picture.height() - qint64(height) * picture.width())
+                    <= std::max(picture.width(), picture.height()),
+                qPrintable(where));
+        }
     }
 }
 

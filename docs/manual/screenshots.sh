@@ -11,22 +11,29 @@ set -u
 program=$(realpath "${1:?usage: screenshots.sh PROGRAM [OUTPUT-FOLDER]}")
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(realpath "${2:-$here/images}")
-sample=$(realpath "$here/../../samples/wing.jpg")
+# The wing window's title is the picture's path: show a plausible one, not the source tree's.
+pictures="/tmp/Bee wings"
+sample="$pictures/wing.jpg"
 
 for tool in Xvfb openbox xdotool xwininfo xprop convert import; do
     command -v "$tool" >/dev/null 2>&1 || { echo "screenshots: $tool is not installed" >&2; exit 1; }
 done
 
 tmp=$(mktemp -d)
-app= wm= xvfb=
+app= wm= xvfb= made_pictures=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$tmp"
+    [ -n "$made_pictures" ] && rm -rf "$pictures"
 }
 trap cleanup EXIT
+if [ ! -e "$pictures" ]; then
+    mkdir -p "$pictures" && made_pictures=yes
+fi
+cp "$here/../../samples/wing.jpg" "$sample" || { echo "screenshots: cannot copy the sample to $sample" >&2; exit 1; }
 export XDG_CONFIG_HOME="$tmp/config" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -67,9 +74,15 @@ save() {
     local resize=()
     [ -n "$width" ] && resize=(-resize "${width}x")
     convert "$tmp/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "${resize[@]}" "$tmp/$name.png"
-    # Screenshots with a photograph in them are large: fewer colours keep them small.
-    [ "$(stat -c %s "$tmp/$name.png")" -gt 150000 ] && convert "$tmp/$name.png" -colors 192 "PNG8:$tmp/$name.png"
     command -v optipng >/dev/null 2>&1 && optipng -quiet -o5 "$tmp/$name.png"
+    # Screenshots with a photograph in them are large: fewer colours keep them under 150 KB.
+    local colours
+    for colours in 192 128 96 64; do
+        [ "$(stat -c %s "$tmp/$name.png")" -le 150000 ] && break
+        convert "$tmp/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "${resize[@]}" \
+            -colors "$colours" "PNG8:$tmp/$name.png"
+        command -v optipng >/dev/null 2>&1 && optipng -quiet -o5 "$tmp/$name.png"
+    done
     cp "$tmp/$name.png" "$out/$name.png"
     echo "screenshots: $name.png $(identify -format '%wx%h' "$out/$name.png"), $(stat -c %s "$out/$name.png") bytes"
 }
@@ -128,11 +141,24 @@ sleep 0.5
 # The sample picture, the guide and the navigation window.
 if file_dialog ctrl+o "$sample" && wing=$(window "$sample" 5); then
     menu 2 0 # Window > Show Guide
-    guide=$(window "Guide - Next point to select" 3) && shoot guide-window "$guide"
+    guide=$(window "Guide - Next point to select" 3)
     menu 2 2 # Window > Show navigation window
-    navi=$(window "Navigation" 3) && shoot navigation-window "$navi" 371
-    shoot wing-window "$wing" 800
+    navi=$(window "Navigation" 3)
+    sleep 0.5
     save desktop 0 0 1600 1000 800
+    # Wide and tall enough for all seven junctions once scrolled by one page to the right
+    # (half the viewport): picture x 712 to 2136, y 0 to 884.
+    xdotool windowsize --sync "$wing" 1440 900 windowmove --sync "$wing" 80 40
+    sleep 0.5
+    read -r wx wy ww wh < <(xwininfo -id "$wing" | awk -F: '/Absolute upper-left X/ { x = $2 }
+        /Absolute upper-left Y/ { y = $2 } /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { print x + 0, y + 0, w + 0, h + 0 }')
+    xdotool windowactivate --sync "$wing" mousemove $((wx + ww - 60)) $((wy + wh - 6)) click 1
+    xdotool mousemove 1590 990
+    sleep 0.5
+    shoot wing-window "$wing" 800
+    [ -n "$navi" ] && xdotool windowactivate --sync "$navi" && sleep 0.3 && shoot navigation-window "$navi" 371
+    [ -n "$guide" ] && xdotool windowactivate --sync "$guide" && sleep 0.3 && shoot guide-window "$guide"
 else
     echo "screenshots: the wing picture window did not open; its shots are left as they were" >&2
 fi
