@@ -227,6 +227,20 @@ until_ok 3 splash_gone || fail "a key press did not close the About box (has it 
 menu_entry guide-on-top
 unpinned_in_place "$guide" "$guide_place" "unpinning the guide after About"
 
+# The close box of a window behind the About box does nothing; a click on the box ends it.
+menu_entry about
+until_ok 3 splash_shown || fail "About did not show the splash again"
+read -r l r t b < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+read -r mx my mw mh _ <<<"$(geometry "$main")"
+xdotool mousemove $((mx + mw + r - 10)) $((my - t + 9)) click 1
+sleep 0.5
+shown "Venalis measurements" || fail "the main window closed behind the About box"
+splash_shown || fail "the About box went when the main window's close box was clicked"
+read -r sx sy sw sh _ <<<"$(geometry "$(splash_window)")"
+xdotool mousemove $((sx + sw / 3)) $((sy + sh / 2)) click 1
+until_ok 3 splash_gone || fail "a click did not close the About box"
+xdotool mousemove 1590 990
+
 # F1 with the table in focus opens the manual with the desktop's viewer.
 read -r mx my mw mh _ <<<"$(geometry "$main")"
 xdotool mousemove $((mx + mw / 2)) $((my + mh * 2 / 3)) click 1
