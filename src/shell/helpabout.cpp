@@ -63,6 +63,11 @@ void About(Venalis &app)
     // With the main window visible the splash waits for a click or a key; its closing
     // enables every window again.
     frmSplash *splash = app.splash();
+    // Disabled windows still take the window manager's close request on some desktops; a
+    // main window closed behind the About box would leave the box alone on the screen and
+    // come back empty when the box closes. Blocking the other windows for as long as the box
+    // is up keeps them all as they were.
+    splash->setWindowModality(Qt::ApplicationModal);
     splash->show();
     splash->raise();
     // It is the one window that takes input now, so it takes the keyboard too.
