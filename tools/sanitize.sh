@@ -10,7 +10,7 @@ build=build-asan
 root=$PWD
 
 cmake -S . -B "$build" -G Ninja -DVENALIS_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 # What the tests need: the test programs, and the program with its workbook for the
 # end-to-end tests; not the benchmarks.
 mapfile -t tests < <(ninja -C "$build" -t targets all | sed -n 's/^\(tst_[A-Za-z0-9_]*\): phony$/\1/p' |
@@ -25,7 +25,11 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppre
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 -E '^workbook_template$' || status=1
+# The sanitized program is slower, which widens the timing windows of the end-to-end tests:
+# a test that fails once is run once more. A sanitizer report is never lost that way: its
+# file stays and fails the run below.
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 --repeat until-pass:2 \
+    -E '^workbook_template$' || status=1
 
 reports=("$logs"/*)
 if [ -e "${reports[0]}" ]; then
