@@ -10,7 +10,11 @@ rm -rf "$data" "$pictures"
 mkdir -p "$data" "$pictures"
 
 # Data files: one line per wing, fourteen values separated by TAB.
-row() { local n=$1; printf '%s\t' 1$n 2$n 3$n 4$n 5$n 6$n 7$n 8$n 9$n 10$n 11$n 12$n 13$n; printf '14%s' "$n"; }
+row() {
+    local col
+    for col in $(seq 1 13); do printf '%s%s\t' "$col" "$1"; done
+    printf '14%s' "$1"
+}
 { row 1; printf '\r\n'; row 2; printf '\r\n'; } >"$data/two-wings.bee"
 { row 1; printf '\n'; row 2; } >"$data/lf-no-final-end.bee"
 { row 1; printf '\textra\tmore\r\n'; } >"$data/beyond-last-column.bee"

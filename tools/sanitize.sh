@@ -6,7 +6,7 @@
 # printed at the end. The template workbook check is left out: it runs LibreOffice, not ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-asan
+build="build-asan"
 root=$PWD
 
 cmake -S . -B "$build" -G Ninja -DVENALIS_SANITIZE=ON \
