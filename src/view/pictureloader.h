@@ -1,6 +1,6 @@
 // Reads a wing picture file. Tells a missing file from a file that is not a readable picture,
-// and refuses damaged pictures (cut-off JPEG and BMP files, which the decoders would fill with
-// grey) and pictures too large to hold, before they cost memory.
+// and refuses damaged pictures (cut-off files, which the decoders would fill with grey or
+// black) and pictures too large to hold, before they cost memory.
 #pragma once
 
 #include "shell/failure.h"
@@ -27,5 +27,12 @@ PictureLoad loadPicture(const QString &path);
 
 // For a BMP file's first bytes and the file's size: a description of the shortfall when the
 // pixel data the header announces does not fit in the file, nothing otherwise (also for
-// compressed or unknown layouts, which the decoder checks itself).
+// compressed or unknown layouts; cutOffShortfall follows run-length coded ones).
 std::optional<QString> bmpShortfall(const QByteArray &header, qint64 fileSize);
+
+// For a picture file's bytes and its format as the decoders name it: a description of the cut
+// when the file ends before the picture it holds does, nothing otherwise. Only for the formats
+// whose decoders show such a file as a whole picture without a word: a JPEG cut between two of
+// its scans or inside a marker, a run-length coded BMP, a GIF and an XBM. Other damage, and
+// files these walks cannot follow, are left to the decoders.
+std::optional<QString> cutOffShortfall(const QByteArray &format, const QByteArray &bytes);

@@ -1,0 +1,78 @@
+#!/bin/bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# in build-fuzz and runs each for SECONDS seconds, one after the other, starting from the
+# committed seeds and whatever earlier runs here found. Prints each target's execution count.
+# A crash, a broken check, a leak, a hang or a memory blow-up fails the run; the input is
+# kept in build-fuzz/findings and printed, to become a case in tests/tst_fuzzregressions.cpp.
+#   fuzz/run.sh [SECONDS] [TARGET...]      (default 60 seconds, both targets)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture)
+
+build="build-fuzz"
+command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVENALIS_FUZZ=ON -DBUILD_TESTING=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+cmake --build "$build" --parallel 2 --target "${targets[@]}"
+
+# Per target: the longest input, the memory a run may take, and the time one input may take.
+# A picture of up to 200 megapixels is legal and takes up to 800 MB decoded, so the picture
+# target's ceiling leaves room for that and no more.
+options() {
+    case "$1" in
+    fuzz_datafile) echo "-max_len=40000 -rss_limit_mb=1024 -timeout=10 -dict=fuzz/datafile.dict" ;;
+    fuzz_picture) echo "-max_len=8192 -rss_limit_mb=2560 -timeout=30" ;;
+    *) echo "fuzz: unknown target $1" >&2; exit 2 ;;
+    esac
+}
+
+# The picture target writes each input to a file: in memory where there is room for it.
+memory=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && memory=/dev/shm
+VENALIS_FUZZ_FOLDER=$(mktemp -d "$memory/venalis-fuzz.XXXXXX")
+export VENALIS_FUZZ_FOLDER
+trap 'rm -rf "$VENALIS_FUZZ_FOLDER"' EXIT
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+summary=()
+status=0
+for target in "${targets[@]}"; do
+    seeds=fuzz/corpus/${target#fuzz_}
+    findings=fuzz/regressions/${target#fuzz_}
+    corpus=$build/corpus/${target#fuzz_}
+    kept=$build/findings/$target
+    log=$build/$target.log
+    mkdir -p "$corpus" "$kept"
+    echo "== $target: $seconds s"
+    # New inputs go to the first folder only: the committed seeds and earlier findings stay as
+    # they are.
+    folders=("$corpus" "$seeds")
+    [ -d "$findings" ] && folders+=("$findings")
+    # shellcheck disable=SC2046
+    if "$build/fuzz/$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$kept/" -close_fd_mask=1 "${folders[@]}" >"$log" 2>&1; then
+        result=ok
+    else
+        result=FAILED
+        status=1
+        tail -n 60 "$log"
+        for finding in "$kept"/*; do
+            [ -f "$finding" ] || continue
+            echo "-- $finding (base64):"
+            base64 -w 76 "$finding"
+        done
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -n 1)
+    units=$(find "$corpus" -type f | wc -l)
+    summary+=("$(printf '%-14s %-6s %10s runs  %7s/s  peak %5s MB  corpus %d' \
+        "$target" "$result" "${runs:-?}" "${speed:-?}" "${rss:-?}" "$units")")
+done
+echo "== fuzzing for $seconds s a target"
+printf '%s\n' "${summary[@]}"
+exit $status

@@ -1,0 +1,261 @@
+// What the fuzzers found, replayed through the real readers: every input kept in
+// fuzz/regressions, and the same faults in fixtures made here for each picture format. A
+// cut-off picture must be refused, never shown with its lost part filled in; a whole one must
+// still open, whatever the checks for cuts look at.
+#include "view/pictureloader.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+QString regression(const QString &name)
+{
+    return QStringLiteral(VENALIS_FUZZ_DIR "/regressions/") + name;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QImage pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 37) & 255, (y * 23) & 255, ((x ^ y) * 11) & 255));
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qFatal("cannot write %s: %s", format, qPrintable(writer.errorString()));
+    return bytes;
+}
+
+// A run-length coded BMP of `height` rows of `width` pixels, each row two runs; with or
+// without the end-of-bitmap code.
+QByteArray runLengthBmp(int width, int height, bool fourBits, bool endCode)
+{
+    QByteArray codes;
+    for (int row = 0; row < height; ++row) {
+        codes.append(char(width / 2)).append(char(fourBits ? 0x12 : 0x01));
+        codes.append(char(width - width / 2)).append(char(fourBits ? 0x34 : 0x02));
+        codes.append('\0').append('\0');
+    }
+    if (endCode)
+        codes += QByteArray("\0\1", 2);
+    const int colours = fourBits ? 16 : 256;
+    const int offset = 54 + 4 * colours;
+    QByteArray file(offset, '\0');
+    auto *bytes = reinterpret_cast<uchar *>(file.data());
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    qToLittleEndian<quint32>(offset + codes.size(), bytes + 2);
+    qToLittleEndian<quint32>(offset, bytes + 10);
+    qToLittleEndian<quint32>(40, bytes + 14);
+    qToLittleEndian<qint32>(width, bytes + 18);
+    qToLittleEndian<qint32>(height, bytes + 22);
+    qToLittleEndian<quint16>(1, bytes + 26);
+    qToLittleEndian<quint16>(fourBits ? 4 : 8, bytes + 28);
+    qToLittleEndian<quint32>(fourBits ? 2 : 1, bytes + 30);
+    qToLittleEndian<quint32>(codes.size(), bytes + 34);
+    for (int i = 0; i < colours; ++i)
+        qToLittleEndian<quint32>(qRgb(i * 40 & 255, 255 - i, i * 90 & 255), bytes + 54 + 4 * i);
+    return file + codes;
+}
+
+// Where the n-th marker of this code starts in a JPEG.
+qsizetype jpegMarker(const QByteArray &jpeg, char code, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = jpeg.indexOf(QByteArray("\xff") + code, at + 1);
+        if (at < 0)
+            qFatal("no marker %d of 0x%02x", n, uchar(code));
+    }
+    return at;
+}
+} // namespace
+
+class TestFuzzRegressions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void fuzzerFindings_data();
+    void fuzzerFindings();
+    void cutOffPicturesRefused_data();
+    void cutOffPicturesRefused();
+    void wholePicturesOpen_data();
+    void wholePicturesOpen();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    QTemporaryDir m_dir;
+};
+
+void TestFuzzRegressions::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestFuzzRegressions::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestFuzzRegressions::fuzzerFindings_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QString>("description");
+
+    // The picture fuzzer opens each input, then a copy cut where the bytes say; these copies
+    // opened with part of the picture missing.
+    QTest::newRow("progressive JPEG cut between two scans")
+        << "picture/progressive.jpg" << 275 << "JPEG file cut off after 275 bytes";
+    QTest::newRow("BMP with a header size the decoder reads as the oldest, no data offset")
+        << "picture/unlisted-header-size.bmp" << 115 << "BMP file cut off: 115 of 232 bytes";
+    QTest::newRow("JPEG whose first segment claims no length")
+        << "picture/empty-app0.jpg" << 292 << "JPEG file cut off after 292 bytes";
+}
+
+void TestFuzzRegressions::fuzzerFindings()
+{
+    QFETCH(QString, input);
+    QFETCH(int, cut);
+    QFETCH(QString, description);
+    const QByteArray bytes = fileBytes(regression(input));
+    const QString name = QFileInfo(input).fileName();
+
+    const PictureLoad whole = loadPicture(write(name, bytes));
+    QVERIFY2(!whole.failure, whole.failure ? qPrintable(whole.failure->description) : "");
+
+    const PictureLoad damaged = loadPicture(write(QStringLiteral("cut-") + name, bytes.left(cut)));
+    QVERIFY(damaged.image.isNull());
+    QVERIFY(damaged.failure);
+    QCOMPARE(damaged.failure->code, Failure::InvalidPicture);
+    QCOMPARE(damaged.failure->description, description);
+}
+
+void TestFuzzRegressions::cutOffPicturesRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("description");
+
+    const QImage picture = pattern(64, 48);
+    const QByteArray jpeg = encoded(picture, "jpeg");
+    // Cut before the scan's parameters: the decoder reads its own stand-in end marker for them.
+    QTest::newRow("JPEG cut inside its scan header")
+        << "sos.jpg" << jpeg.left(jpegMarker(jpeg, '\xda', 1) + 12) << "JPEG file cut off";
+    QTest::newRow("JPEG cut just before its end marker")
+        << "end.jpg" << jpeg.left(jpeg.size() - 2) << "JPEG file cut off";
+    QTest::newRow("JPEG cut inside its end marker") << "end1.jpg" << jpeg.chopped(1) << "JPEG file cut off";
+
+    const QByteArray progressive = encoded(picture, "jpeg", true);
+    QTest::newRow("progressive JPEG cut before its second scan")
+        << "scan2.jpg" << progressive.left(jpegMarker(progressive, '\xda', 2)) << "JPEG file cut off";
+    QTest::newRow("progressive JPEG cut before its last scan")
+        << "last.jpg" << progressive.left(progressive.lastIndexOf("\xff\xda")) << "JPEG file cut off";
+
+    for (const bool fourBits : {false, true}) {
+        const QByteArray bmp = runLengthBmp(20, 12, fourBits, true);
+        const QString kind = fourBits ? QStringLiteral("4-bit") : QStringLiteral("8-bit");
+        // The codes follow the palette, six bytes a row: three rows of twelve are there.
+        const int codes = 54 + 4 * (fourBits ? 16 : 256);
+        QTest::addRow("%s run-length BMP cut after three rows", qPrintable(kind))
+            << "rle.bmp" << bmp.left(codes + 6 * 3) << "BMP file cut off";
+        QTest::addRow("%s run-length BMP cut inside its palette", qPrintable(kind))
+            << "palette.bmp" << bmp.left(60) << "";
+    }
+
+    const QByteArray gif = fileBytes(QStringLiteral(VENALIS_FUZZ_DIR "/corpus/picture/tiny.gif"));
+    QTest::newRow("GIF cut inside its picture data")
+        << "data.gif" << gif.left(gif.size() - 6) << "GIF file cut off";
+    QTest::newRow("GIF cut before the end of its picture data")
+        << "terminator.gif" << gif.left(gif.size() - 2) << "GIF file cut off";
+
+    const QByteArray xbm = encoded(pattern(40, 30).convertToFormat(QImage::Format_Mono), "xbm");
+    QTest::newRow("XBM cut inside its values")
+        << "half.xbm" << xbm.left(xbm.size() / 2) << "XBM file cut off";
+    QTest::newRow("XBM cut inside its last value")
+        << "last.xbm" << xbm.left(xbm.lastIndexOf("0x") + 3) << "XBM file cut off";
+}
+
+void TestFuzzRegressions::cutOffPicturesRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, description);
+    const PictureLoad load = loadPicture(write(name, bytes));
+    QVERIFY(load.image.isNull());
+    QVERIFY(load.failure);
+    QCOMPARE(load.failure->code, Failure::InvalidPicture);
+    QVERIFY(!load.failure->description.isEmpty());
+    QVERIFY2(load.failure->description.contains(description), qPrintable(load.failure->description));
+}
+
+void TestFuzzRegressions::wholePicturesOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+
+    const QImage picture = pattern(64, 48);
+    const QByteArray jpeg = encoded(picture, "jpeg");
+    QTest::newRow("JPEG") << "whole.jpg" << jpeg << QSize(64, 48);
+    QTest::newRow("progressive JPEG")
+        << "whole-progressive.jpg" << encoded(picture, "jpeg", true) << QSize(64, 48);
+    // Some cameras and scanners append data after the end marker.
+    QTest::newRow("JPEG with bytes after its end")
+        << "trailer.jpg" << jpeg + QByteArray(300, '\0') << QSize(64, 48);
+    // An embedded thumbnail holds an end marker of its own, inside a segment.
+    QByteArray thumbnail("\xff\xe1\x00\x0cThumb\xff\xd8\xff\xd9\x00", 14);
+    QTest::newRow("JPEG with a thumbnail before its picture")
+        << "thumbnail.jpg" << jpeg.left(2) + thumbnail + jpeg.mid(2) << QSize(64, 48);
+
+    QTest::newRow("8-bit run-length BMP") << "rle8.bmp" << runLengthBmp(20, 12, false, true) << QSize(20, 12);
+    QTest::newRow("4-bit run-length BMP") << "rle4.bmp" << runLengthBmp(21, 12, true, true) << QSize(21, 12);
+    // Every row is there; only the code saying so is missing.
+    QTest::newRow("run-length BMP without its end code")
+        << "noend.bmp" << runLengthBmp(20, 12, false, false) << QSize(20, 12);
+
+    const QByteArray gif = fileBytes(QStringLiteral(VENALIS_FUZZ_DIR "/corpus/picture/tiny.gif"));
+    QTest::newRow("GIF") << "whole.gif" << gif << QSize(8, 8);
+    QTest::newRow("GIF without its trailer") << "trailer.gif" << gif.chopped(1) << QSize(8, 8);
+    QTest::newRow("XBM") << "whole.xbm"
+                         << encoded(pattern(40, 30).convertToFormat(QImage::Format_Mono), "xbm")
+                         << QSize(40, 30);
+}
+
+void TestFuzzRegressions::wholePicturesOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    const PictureLoad load = loadPicture(write(name, bytes));
+    QVERIFY2(!load.failure, load.failure ? qPrintable(load.failure->description) : "");
+    QCOMPARE(load.image.size(), size);
+}
+
+QTEST_GUILESS_MAIN(TestFuzzRegressions)
+#include "tst_fuzzregressions.moc"
