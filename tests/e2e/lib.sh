@@ -294,30 +294,36 @@ e2e_answer() {
     e2e_gone "$id" || e2e_fail "the \"$title\" box is still open after $*"
 }
 
-# e2e_menu_open: one of the program's drop-down menus is on screen (a window of its own that
-# the window manager does not frame).
-e2e_menu_open() {
+# e2e_popup_open: a window of the program that the window manager does not frame is on
+# screen: a drop-down menu, or a tooltip. (Qt marks a menu as one only the first time it
+# opens, so the two cannot be told apart by their type.)
+e2e_popup_open() {
     local id
     for id in $(xdotool search --onlyvisible --classname '^venalis$' 2>/dev/null); do
         xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
     done
     return 1
 }
-e2e_menu_closed() { ! e2e_menu_open; }
+e2e_no_popup() { ! e2e_popup_open; }
 
 # e2e_menu MENU ENTRY: chooses a menu entry at the keyboard, as a user without a mouse would
 # (the menus have no access keys): Alt puts the menu bar in focus, Right moves to the menu
 # (0 = File, 1 = Spreadsheet, 2 = Window, 3 = Help), Down opens it on its first entry and
-# moves to the entry (0 = the first; separators are skipped), Return chooses it.
+# moves to the entry (0 = the first; separators are skipped), Return chooses it. The pointer
+# rests on the main window's title bar meanwhile, where it raises no tooltip, so that the
+# window that comes is the menu.
 e2e_menu() {
-    local i keys=()
+    local i keys=() X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$E2E_MAIN" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y - 6))
+    e2e_until 10 e2e_no_popup || e2e_fail "a tooltip or menu stays open"
     for ((i = 0; i < $1; i++)); do keys+=(Right); done
     e2e_keys "$E2E_MAIN" alt "${keys[@]}" Down
-    e2e_until 5 e2e_menu_open || e2e_fail "menu $1 did not open"
+    e2e_until 10 e2e_popup_open || e2e_fail "menu $1 did not open"
     keys=()
     for ((i = 0; i < $2; i++)); do keys+=(Down); done
     xdotool key --delay 20 "${keys[@]}" Return
-    e2e_until 5 e2e_menu_closed || e2e_fail "menu $1 did not close"
+    e2e_until 10 e2e_no_popup || e2e_fail "menu $1 did not close"
 }
 
 # e2e_no_box TITLE: no window of this title is on screen now.
