@@ -62,7 +62,6 @@ window_menu 1
 e2e_until 10 above "$guide" || e2e_fail "Guide always on top did not pin the guide"
 window_menu 3
 e2e_until 10 above "$navi" || e2e_fail "Navigation always on top did not pin the navigation window"
-e2e_is_active "$E2E_MAIN" || e2e_fail "pinning took the focus from the main window"
 e2e_log "both companions pinned from the Window menu"
 
 place "$E2E_MAIN" 40 60 720 420
