@@ -13,7 +13,7 @@ build_packages=(
     fonts-dejavu-core
 )
 test_packages=(
-    xvfb xauth openbox xdotool x11-utils xclip
+    xvfb xauth openbox xdotool x11-utils xclip imagemagick
     libreoffice-calc-nogui
     clang libclang-rt-14-dev
 )
