@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# in build-fuzz and runs each for SECONDS seconds, one after the other, starting from the
+# in build-fuzz and runs each for SECONDS seconds, side by side, starting from the
 # committed seeds and whatever earlier runs here found. Prints each target's execution count.
 # A crash, a broken check, a leak, a hang or a memory blow-up fails the run; the input is
 # kept in build-fuzz/findings and printed, to become a case in tests/tst_fuzzregressions.cpp.
@@ -38,19 +38,19 @@ trap 'rm -rf "$VENALIS_FUZZ_FOLDER"' EXIT
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-summary=()
-status=0
-for target in "${targets[@]}"; do
-    seeds=fuzz/corpus/${target#fuzz_}
-    findings=fuzz/regressions/${target#fuzz_}
-    corpus=$build/corpus/${target#fuzz_}
-    kept=$build/findings/$target
-    log=$build/$target.log
+# Each target runs on its own core, all at once; each writes its line of the summary.
+fuzz_target() {
+    local target=$1 result
+    local seeds=fuzz/corpus/${target#fuzz_}
+    local findings=fuzz/regressions/${target#fuzz_}
+    local corpus=$build/corpus/${target#fuzz_}
+    local kept=$build/findings/$target
+    local log=$build/$target.log
     mkdir -p "$corpus" "$kept"
     echo "== $target: $seconds s"
     # New inputs go to the first folder only: the committed seeds and earlier findings stay as
     # they are.
-    folders=("$corpus" "$seeds")
+    local folders=("$corpus" "$seeds")
     [ -d "$findings" ] && folders+=("$findings")
     # shellcheck disable=SC2046
     if "$build/fuzz/$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
@@ -58,21 +58,38 @@ for target in "${targets[@]}"; do
         result=ok
     else
         result=FAILED
-        status=1
-        tail -n 60 "$log"
-        for finding in "$kept"/*; do
-            [ -f "$finding" ] || continue
-            echo "-- $finding (base64):"
-            base64 -w 76 "$finding"
-        done
+        {
+            tail -n 60 "$log"
+            for finding in "$kept"/*; do
+                [ -f "$finding" ] || continue
+                echo "-- $finding (base64):"
+                base64 -w 76 "$finding"
+            done
+        } >"$build/$target.failure"
     fi
+    local runs speed rss units
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
     rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -n 1)
     units=$(find "$corpus" -type f | wc -l)
-    summary+=("$(printf '%-14s %-6s %10s runs  %7s/s  peak %5s MB  corpus %d' \
-        "$target" "$result" "${runs:-?}" "${speed:-?}" "${rss:-?}" "$units")")
+    printf '%-14s %-6s %10s runs  %7s/s  peak %5s MB  corpus %d\n' \
+        "$target" "$result" "${runs:-?}" "${speed:-?}" "${rss:-?}" "$units" >"$build/$target.summary"
+    [ "$result" = ok ]
+}
+
+status=0
+pids=()
+for target in "${targets[@]}"; do
+    rm -f "$build/$target.failure" "$build/$target.summary"
+    fuzz_target "$target" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+done
+for target in "${targets[@]}"; do
+    [ -f "$build/$target.failure" ] && cat "$build/$target.failure"
 done
 echo "== fuzzing for $seconds s a target"
-printf '%s\n' "${summary[@]}"
+for target in "${targets[@]}"; do cat "$build/$target.summary"; done
 exit $status
