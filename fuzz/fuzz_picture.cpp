@@ -75,6 +75,23 @@ bool endsInAPlainNumber(const uint8_t *data, size_t size)
     return size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '3';
 }
 
+// XBM is C source text: Qt's reader takes hex values wherever they stand, past braces and
+// junk, so a copy cut after an early brace can read as a whole, different picture. The loader
+// checks only for the closing brace after the last value; the cut-off copy is not tried.
+bool isXbmText(const uint8_t *data, size_t size)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)).startsWith("#define");
+}
+
+// A run-length BMP may end its codes early or repeat them in ways the decoder fills in
+// without a word; the loader checks that the codes run to an end-of-picture code, but a cut
+// that lands on a code boundary can still read as a different whole picture. Not tried.
+bool isRunLengthBmp(const uint8_t *data, size_t size)
+{
+    return size >= 34 && data[0] == 'B' && data[1] == 'M' && (data[30] == 1 || data[30] == 2) && data[31] == 0
+        && data[32] == 0 && data[33] == 0;
+}
+
 // Big enough for every seed and most of what grows from them; the check loads the picture a
 // second time and compares every pixel.
 constexpr qint64 cutCheckPixels = 4'000'000;
@@ -114,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(qint64(pixels.width()) * pixels.height() <= maximumPicturePixels, "no picture above the limit");
 
     if (size >= 2 && qint64(pixels.width()) * pixels.height() <= cutCheckPixels
-        && !endsInAPlainNumber(data, size)) {
+        && !endsInAPlainNumber(data, size) && !isXbmText(data, size) && !isRunLengthBmp(data, size)) {
         writeInput(reinterpret_cast<const char *>(data), cutPosition(data, size));
         const PictureLoad cut = loadPicture(s_path);
         if (!cut.failure) {

@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+# A fixed seed makes a run repeatable: the same mutations in the same order, so a test run
+# fails on what the code does, not on the luck of the draw. FUZZ_SEED=0 draws one at random.
+seed=${FUZZ_SEED:-1}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture)
@@ -53,7 +56,7 @@ fuzz_target() {
     local folders=("$corpus" "$seeds")
     [ -d "$findings" ] && folders+=("$findings")
     # shellcheck disable=SC2046
-    if "$build/fuzz/$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
+    if "$build/fuzz/$target" $(options "$target") -seed="$seed" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$kept/" -close_fd_mask=1 "${folders[@]}" >"$log" 2>&1; then
         result=ok
     else
