@@ -1,25 +1,13 @@
 // The picture window on a scaled screen (QT_SCALE_FACTOR set by the test's registration): one
 // picture pixel lands on one screen pixel, and a press records the picture pixel under it.
 #include "support/testapp.h"
+#include "support/testpictures.h"
 #include "view/frmwing.h"
 #include "view/picturebox.h"
 #include "view/picturecommand.h"
 
 #include <QScrollBar>
 #include <QtTest>
-
-namespace {
-QImage pattern(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x & 255, y & 255, ((x >> 8) << 4) | (y >> 8));
-    }
-    return image;
-}
-} // namespace
 
 class TestViewHiDpi : public QObject
 {
@@ -43,7 +31,7 @@ void TestViewHiDpi::initTestCase()
         QSKIP("run with QT_SCALE_FACTOR set");
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("wing.png"));
-    QVERIFY(pattern(1000, 800).save(m_path));
+    QVERIFY(testPattern(1000, 800).save(m_path));
 }
 
 frmwing *TestViewHiDpi::openScrolled(TestApp &app, QPoint scroll)
@@ -74,7 +62,7 @@ void TestViewHiDpi::onePicturePixelPerScreenPixel()
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
     QVERIFY(shown.width() >= viewport.width());
-    const QImage picture = pattern(1000, 800);
+    const QImage picture = testPattern(1000, 800);
     for (int y = 0; y < viewport.height(); y += 3) {
         for (int x = 0; x < viewport.width(); x += 7) {
             if (shown.pixel(x, y) != picture.pixel(x + 37, y + 23))

@@ -2,6 +2,7 @@
 // platform with a scripted desktop.
 #include "measure/frmdata.h"
 #include "support/testapp.h"
+#include "support/testpictures.h"
 #include "view/frmnavi.h"
 #include "view/frmwing.h"
 #include "view/navigationframe.h"
@@ -13,17 +14,6 @@
 #include <QtTest>
 
 namespace {
-QImage pattern(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb(x & 255, y & 255, ((x >> 8) << 4) | (y >> 8));
-    }
-    return image;
-}
-
 QScrollBar *bar(QWidget *window, const char *name)
 {
     return window->findChild<QScrollBar *>(QLatin1String(name));
@@ -95,8 +85,8 @@ void TestViewWindows::initTestCase()
     QVERIFY(m_dir.isValid());
     m_large = m_dir.filePath(QStringLiteral("large wing.png"));
     m_small = m_dir.filePath(QStringLiteral("SMALL.PNG"));
-    QVERIFY(pattern(1000, 800).save(m_large));
-    QVERIFY(pattern(300, 200).save(m_small));
+    QVERIFY(testPattern(1000, 800).save(m_large));
+    QVERIFY(testPattern(300, 200).save(m_small));
 }
 
 void TestViewWindows::init()
@@ -168,13 +158,13 @@ void TestViewWindows::failedOpenChangesNothing_data()
     {
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        pattern(400, 300).save(&buffer, "JPEG");
+        testPattern(400, 300).save(&buffer, "JPEG");
     }
     QByteArray bmp;
     {
         QBuffer buffer(&bmp);
         buffer.open(QIODevice::WriteOnly);
-        pattern(400, 300).save(&buffer, "BMP");
+        testPattern(400, 300).save(&buffer, "BMP");
     }
     QTest::newRow("missing") << QString() << QByteArray() << QStringLiteral("File not found.");
     QTest::newRow("text") << "notes.jpg" << QByteArray("not a picture")
@@ -416,7 +406,7 @@ void TestViewWindows::paintsThePictureExactly()
     bar(wing, "HScroll1")->setValue(37);
     bar(wing, "VScroll1")->setValue(23);
     const QImage shown = child(wing, "Pictureout")->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = pattern(1000, 800);
+    const QImage picture = testPattern(1000, 800);
     QCOMPARE(shown.size(), QSize(600, 400));
     for (int y = 0; y < shown.height(); y += 7) {
         for (int x = 0; x < shown.width(); x += 5)

@@ -1,0 +1,12 @@
+#include "testpictures.h"
+
+QImage testPattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(x & 255, y & 255, ((x >> 8) << 4) | (y >> 8));
+    }
+    return image;
+}
