@@ -148,13 +148,8 @@ struct Program
             int top, left, width, height;
         } layouts[] = {{"frmdata", 0, 0, 9000, 6000}, {"frmwing", 6000, 0, 18000, 10500},
             {"Frmnavi", 0, 9500, 5565, 5505}, {"Frmguide", 3000, 9000, 4740, 2775}};
-        for (const auto &l : layouts) {
-            const QString name = QLatin1String(l.name);
-            settings.write(name + QLatin1String("top"), QString::number(l.top));
-            settings.write(name + QLatin1String("left"), QString::number(l.left));
-            settings.write(name + QLatin1String("width"), QString::number(l.width));
-            settings.write(name + QLatin1String("height"), QString::number(l.height));
-        }
+        for (const auto &l : layouts)
+            savescreen(settings, QLatin1String(l.name), l.top, l.left, l.width, l.height);
         settings.write(QStringLiteral("guideontop"), QStringLiteral("False"));
         settings.write(QStringLiteral("navitop"), QStringLiteral("False"));
         venalis.mainWindow()->show();
