@@ -3,12 +3,12 @@
 // picture, and scroll and thumbnail costs of a large picture against a small one.
 // Run by hand: build/bench/venalis_viewbench [--quick]
 #include "app/venalis.h"
-#include "measure/frmdata.h"
-#include "shell/desktop.h"
-#include "shell/settingsstore.h"
-#include "view/frmnavi.h"
-#include "view/frmwing.h"
-#include "view/picturecommand.h"
+#include "windows/mainwindow.h"
+#include "core/shell/desktop.h"
+#include "core/shell/settingsstore.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
+#include "app/picturecommand.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

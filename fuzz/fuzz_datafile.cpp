@@ -1,8 +1,8 @@
 // Fuzzes reading a data file: any bytes must either be refused as a whole or become rows the
 // table holds, and the complete rows must save back to a file that reads the same.
-#include "datafile/datafilereader.h"
-#include "datafile/datafilewriter.h"
-#include "measure/measurementtable.h"
+#include "core/datafile/datafilereader.h"
+#include "core/datafile/datafilewriter.h"
+#include "core/measure/measurementtable.h"
 
 #include <QByteArray>
 #include <cstdio>

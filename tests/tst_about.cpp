@@ -1,14 +1,14 @@
 // The About box: the splash shown again over disabled windows, waiting for the user.
-#include "guide/frmguide.h"
-#include "measure/frmdata.h"
-#include "measure/measurementtable.h"
-#include "shell/companioncommands.h"
-#include "shell/frmsplash.h"
-#include "shell/helpabout.h"
-#include "shell/windowpin.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "app/companioncommands.h"
+#include "windows/splashwindow.h"
+#include "app/helpabout.h"
+#include "windows/windowpin.h"
 #include "support/testapp.h"
-#include "view/frmnavi.h"
-#include "view/frmwing.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
 
 #include <QAction>
 #include <QApplication>

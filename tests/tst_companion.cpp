@@ -1,13 +1,13 @@
 // The "Window" menu: showing, hiding and pinning the guide and navigation windows, with the
 // captions, check marks and toolbar buttons that go with them.
-#include "guide/frmguide.h"
-#include "measure/frmdata.h"
-#include "shell/companioncommands.h"
-#include "shell/pixelrectangle.h"
-#include "shell/windowgeometry.h"
-#include "shell/windowpin.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
+#include "app/companioncommands.h"
+#include "core/shell/pixelrectangle.h"
+#include "windows/windowgeometry.h"
+#include "windows/windowpin.h"
 #include "support/testapp.h"
-#include "view/frmnavi.h"
+#include "windows/navigationwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
 // Data files: the reader and writer on their own, then the save and open commands through
 // the main window with a scripted desktop.
-#include "datafile/datafilecommands.h"
-#include "datafile/datafilereader.h"
-#include "datafile/datafilewriter.h"
-#include "measure/frmdata.h"
-#include "measure/measurementtable.h"
-#include "shell/failure.h"
+#include "app/datafilecommands.h"
+#include "core/datafile/datafilereader.h"
+#include "core/datafile/datafilewriter.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "core/shell/failure.h"
 #include "support/testapp.h"
 #include "tst_datafile_fixtures.h"
-#include "view/frmwing.h"
+#include "windows/picturewindow.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The spreadsheet export: the table's text on the clipboard, and a copy of the template
 // workbook in the temporary folder, opened by the desktop.
-#include "datafile/datafilecommands.h"
-#include "datafile/spreadsheetexport.h"
-#include "measure/frmdata.h"
-#include "measure/measurementtable.h"
-#include "shell/failure.h"
+#include "app/datafilecommands.h"
+#include "core/datafile/spreadsheetexport.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "core/shell/failure.h"
 #include "support/testapp.h"
 #include "tst_datafile_fixtures.h"
 

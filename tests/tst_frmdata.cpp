@@ -1,12 +1,12 @@
 // The main window: its load, menus and toolbar, the close question, New data file, the
 // layout it stores, and minimising.
-#include "guide/frmguide.h"
-#include "measure/frmdata.h"
-#include "measure/measurementtable.h"
-#include "shell/failure.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "core/shell/failure.h"
 #include "support/testapp.h"
-#include "view/frmnavi.h"
-#include "view/frmwing.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
 
 #include <QAction>
 #include <QMenuBar>

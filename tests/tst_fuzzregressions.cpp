@@ -2,7 +2,7 @@
 // fuzz/regressions, and the same faults in fixtures made here for each picture format. A
 // cut-off picture must be refused, never shown with its lost part filled in; a whole one must
 // still open, whatever the checks for cuts look at.
-#include "view/pictureloader.h"
+#include "core/picture/pictureloader.h"
 
 #include <QBuffer>
 #include <QImageWriter>

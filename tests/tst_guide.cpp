@@ -1,11 +1,11 @@
 // The guide window: its drawing, its seven markers and where they point, how it is made
 // and closed, and how the table switches its markers.
-#include "guide/frmguide.h"
-#include "guide/wingpointlabel.h"
-#include "measure/frmdata.h"
-#include "measure/measurementtable.h"
-#include "shell/failure.h"
-#include "shell/windowpin.h"
+#include "windows/guidewindow.h"
+#include "windows/wingpointlabel.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "core/shell/failure.h"
+#include "windows/windowpin.h"
 #include "support/testapp.h"
 
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
 // Help: finding the manual beside the program, opening it with the desktop's viewer (F1
 // included), and the manual itself: complete, with every link and picture in place.
-#include "measure/frmdata.h"
-#include "shell/failure.h"
-#include "shell/helpabout.h"
+#include "windows/mainwindow.h"
+#include "core/shell/failure.h"
+#include "app/helpabout.h"
 #include "support/testapp.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The measurement table: emptying, the cursor and its colour, the grid text, a click on a
 // cell, and the grid's sizing.
-#include "measure/gridsizing.h"
-#include "measure/measurementtable.h"
+#include "core/measure/gridsizing.h"
+#include "core/measure/measurementtable.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The open-picture dialog's filter: its conversion to Qt's form, and that Qt's own dialog then
 // lists scans whose names are in capitals under the first entry.
-#include "shell/qtdesktop.h"
-#include "view/picturecommand.h"
+#include "windows/qtdesktop.h"
+#include "app/picturecommand.h"
 
 #include <QFileDialog>
 #include <QListView>

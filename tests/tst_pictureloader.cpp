@@ -1,6 +1,6 @@
 // Reading wing pictures: the formats accepted, and every kind of bad file refused with the
 // right failure and a description that says what is wrong. Each fixture is made here.
-#include "view/pictureloader.h"
+#include "core/picture/pictureloader.h"
 
 #include <QImageReader>
 #include <QtTest>

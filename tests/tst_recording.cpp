@@ -1,13 +1,13 @@
 // Recording through the program: the command the picture window calls on every press, its
 // questions, the guide's markers, and presses on the real picture box.
-#include "guide/frmguide.h"
-#include "measure/frmdata.h"
-#include "measure/measurementtable.h"
-#include "measure/recording.h"
-#include "shell/failure.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "app/recording.h"
+#include "core/shell/failure.h"
 #include "support/testapp.h"
-#include "view/frmwing.h"
-#include "view/picturecommand.h"
+#include "windows/picturewindow.h"
+#include "app/picturecommand.h"
 
 #include <QApplication>
 #include <QLabel>

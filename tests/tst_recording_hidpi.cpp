@@ -1,10 +1,10 @@
 // Recording on a screen scaled by two: one picture pixel is one device pixel, half a logical
 // pixel, and a press records the device pixel under the pointer.
-#include "measure/frmdata.h"
-#include "measure/measurementtable.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
 #include "support/testapp.h"
-#include "view/frmwing.h"
-#include "view/picturecommand.h"
+#include "windows/picturewindow.h"
+#include "app/picturecommand.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // The recording rule on a bare table: where a press lands, how the cursor moves on, and what
 // the markers are told, without any window.
-#include "measure/measurementtable.h"
-#include "measure/recordingrule.h"
+#include "core/measure/measurementtable.h"
+#include "core/measure/recordingrule.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The settings store, savescreen and the first-start layout.
-#include "shell/settingsstore.h"
-#include "shell/startuplayout.h"
+#include "core/shell/settingsstore.h"
+#include "core/shell/startuplayout.h"
 #include "support/memorysettings.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The splash: what it prepares at creation, the first-start layout, and how it closes.
-#include "measure/frmdata.h"
-#include "shell/frmsplash.h"
+#include "windows/mainwindow.h"
+#include "windows/splashwindow.h"
 #include "support/testapp.h"
-#include "view/frmwing.h"
+#include "windows/picturewindow.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,5 +1,5 @@
 // Units and number text: rounding, the coordinate text, reading numbers and Booleans.
-#include "shell/units.h"
+#include "core/shell/units.h"
 
 #include <QtTest>
 

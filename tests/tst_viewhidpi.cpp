@@ -2,9 +2,9 @@
 // picture pixel lands on one screen pixel, and a press records the picture pixel under it.
 #include "support/testapp.h"
 #include "support/testpictures.h"
-#include "view/frmwing.h"
-#include "view/picturebox.h"
-#include "view/picturecommand.h"
+#include "windows/picturewindow.h"
+#include "windows/picturebox.h"
+#include "app/picturecommand.h"
 
 #include <QScrollBar>
 #include <QtTest>

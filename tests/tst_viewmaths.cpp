@@ -1,8 +1,8 @@
 // The picture window's and the navigation window's maths, without windows: scroll layout,
 // press positions, the navigation frame, the aspect height and the thumbnail's reduced copy.
-#include "view/navigationframe.h"
-#include "view/scrolllayout.h"
-#include "view/wingpicture.h"
+#include "core/view/navigationframe.h"
+#include "core/view/scrolllayout.h"
+#include "core/picture/wingpicture.h"
 
 #include <QtTest>
 

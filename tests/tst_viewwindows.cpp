@@ -1,14 +1,14 @@
 // The picture window, the navigation window and the open-picture command on the offscreen
 // platform with a scripted desktop.
-#include "measure/frmdata.h"
+#include "windows/mainwindow.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
-#include "view/frmnavi.h"
-#include "view/frmwing.h"
-#include "view/navigationframe.h"
-#include "view/picturebox.h"
-#include "view/picturecommand.h"
-#include "view/pictureloader.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
+#include "core/view/navigationframe.h"
+#include "windows/picturebox.h"
+#include "app/picturecommand.h"
+#include "core/picture/pictureloader.h"
 
 #include <QScrollBar>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "app/venalis.h"
-#include "shell/qtdesktop.h"
-#include "shell/settingsstore.h"
+#include "windows/qtdesktop.h"
+#include "core/shell/settingsstore.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,10 +1,10 @@
 #include "app/venalis.h"
 
-#include "guide/frmguide.h"
-#include "measure/frmdata.h"
-#include "shell/frmsplash.h"
-#include "view/frmnavi.h"
-#include "view/frmwing.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
+#include "windows/splashwindow.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
 
 Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     : QObject(parent)

@@ -3,7 +3,7 @@
 // fails on it instead of waiting for a click.
 #pragma once
 
-#include "shell/desktop.h"
+#include "core/shell/desktop.h"
 
 #include <QList>
 #include <QMap>

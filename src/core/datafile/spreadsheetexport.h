@@ -1,0 +1,39 @@
+// The spreadsheet export's file work: where the template workbook lies, which temporary
+// folder receives its copy, and the copy itself.
+#pragma once
+
+#include "core/shell/failure.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace spreadsheet {
+
+QString workbookName();
+
+// The temporary folder: "tmp" when set, else "temp" when set, else the platform's own.
+QString temporaryFolder(const QString &tmp, const QString &temp);
+
+// Where the template workbook may lie, in the order they are tried: beside the program,
+// then in the shared data folder of an installed program (bin/../share/venalis).
+QStringList templateWorkbookCandidates(const QString &programFolder);
+// The first candidate that exists, or the first candidate when none does.
+QString templateWorkbookPath(const QString &programFolder);
+
+// The copy's path in a folder.
+QString workbookCopyPath(const QString &folder);
+
+// Copies the template over any earlier copy. An earlier copy stays as it was when the new
+// one cannot be written; a symbolic link at the copy's path is replaced, never followed.
+std::optional<Failure> copyTemplateWorkbook(const QString &source, const QString &copy);
+
+// Whether the file at the copy's path is ours to hand to another program: a plain file, no
+// link, owned by the user where the platform tells owners. A folder shared by all users
+// may hold a workbook that someone else put there.
+bool isOwnWorkbook(const QString &copy);
+
+// Shown when the desktop has no workbook to open.
+QString notAllowedText();
+
+} // namespace spreadsheet

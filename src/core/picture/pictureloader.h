@@ -1,0 +1,38 @@
+// Reads a wing picture file. Tells a missing file from a file that is not a readable picture,
+// and refuses damaged pictures (cut-off files, which the decoders would fill with grey or
+// black) and pictures too large to hold, before they cost memory.
+#pragma once
+
+#include "core/shell/failure.h"
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// The largest picture the program opens: a 200-megapixel scan.
+inline constexpr qint64 maximumPicturePixels = 200'000'000;
+
+// The decoders' allocation limit in megabytes: what the largest picture needs at four bytes a
+// pixel. Qt refuses anything above 128 MB on its own.
+int pictureAllocationLimitMegabytes();
+
+struct PictureLoad
+{
+    QImage image;
+    // FileNotFound, InvalidPicture or PathFileAccess, with a description fit for a box title.
+    std::optional<Failure> failure;
+};
+
+PictureLoad loadPicture(const QString &path);
+
+// For a BMP file's first bytes and the file's size: a description of the shortfall when the
+// pixel data the header announces does not fit in the file, nothing otherwise (also for
+// compressed or unknown layouts; cutOffShortfall follows run-length coded ones).
+std::optional<QString> bmpShortfall(const QByteArray &header, qint64 fileSize);
+
+// For a picture file's bytes and its format as the decoders name it: a description of the cut
+// when the file ends before the picture it holds does, nothing otherwise. Only for the formats
+// whose decoders show such a file as a whole picture without a word: a JPEG cut between two of
+// its scans or inside a marker, a run-length coded BMP, a GIF and an XBM. Other damage, and
+// files these walks cannot follow, are left to the decoders.
+std::optional<QString> cutOffShortfall(const QByteArray &format, const QByteArray &bytes);

@@ -1,0 +1,124 @@
+#include "core/shell/settingsstore.h"
+
+#include "core/shell/units.h"
+
+namespace {
+const QString sectionName = QStringLiteral("screen");
+}
+
+Failure typeMismatch()
+{
+    return {Failure::TypeMismatch, QStringLiteral("Type mismatch")};
+}
+
+IniSettingsStore::IniSettingsStore()
+    : m_settings(std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Venalis"), QStringLiteral("Venalis")))
+{ }
+
+IniSettingsStore::IniSettingsStore(const QString &fileName)
+    : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+{ }
+
+QString IniSettingsStore::fileName() const
+{
+    return m_settings->fileName();
+}
+
+QString IniSettingsStore::groupName() const
+{
+    const QStringList groups = m_settings->childGroups();
+    for (const QString &group : groups) {
+        if (group.compare(sectionName, Qt::CaseInsensitive) == 0)
+            return group;
+    }
+    return sectionName;
+}
+
+QString IniSettingsStore::storedKey(const QString &key) const
+{
+    m_settings->beginGroup(groupName());
+    const QStringList keys = m_settings->childKeys();
+    m_settings->endGroup();
+    for (const QString &stored : keys) {
+        if (stored.compare(key, Qt::CaseInsensitive) == 0)
+            return stored;
+    }
+    return {};
+}
+
+QString IniSettingsStore::read(const QString &key) const
+{
+    const QString stored = storedKey(key);
+    if (stored.isEmpty())
+        return {};
+    m_settings->beginGroup(groupName());
+    const QString value = m_settings->value(stored).toString();
+    m_settings->endGroup();
+    return value;
+}
+
+std::optional<Failure> IniSettingsStore::write(const QString &key, const QString &value)
+{
+    m_settings->beginGroup(groupName());
+    const QStringList keys = m_settings->childKeys();
+    for (const QString &stored : keys) {
+        if (stored != key && stored.compare(key, Qt::CaseInsensitive) == 0)
+            m_settings->remove(stored);
+    }
+    m_settings->setValue(key, value);
+    m_settings->endGroup();
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        return Failure {Failure::PathFileAccess, QStringLiteral("Path/File access error")};
+    return std::nullopt;
+}
+
+bool IniSettingsStore::hasAnyValue() const
+{
+    m_settings->beginGroup(groupName());
+    const bool any = !m_settings->childKeys().isEmpty();
+    m_settings->endGroup();
+    return any;
+}
+
+QList<Failure> savescreen(
+    SettingsStore &store, const QString &name, qint32 top, qint32 left, qint32 width, qint32 height)
+{
+    QList<Failure> failures;
+    const std::pair<const char *, qint32> values[]
+        = {{"top", top}, {"left", left}, {"width", width}, {"height", height}};
+    for (const auto &[suffix, value] : values) {
+        if (auto failure = store.write(name + QLatin1String(suffix), QString::number(value)))
+            failures.append(*failure);
+    }
+    return failures;
+}
+
+std::optional<double> readNumber(const SettingsStore &store, const QString &key, Failure *failure)
+{
+    const auto number = parseNumber(store.read(key));
+    if (!number && failure)
+        *failure = typeMismatch();
+    return number;
+}
+
+std::optional<bool> readBoolean(const SettingsStore &store, const QString &key, Failure *failure)
+{
+    const auto value = parseBoolean(store.read(key));
+    if (!value && failure)
+        *failure = typeMismatch();
+    return value;
+}
+
+LayoutRead readLayout(const SettingsStore &store, const QString &name)
+{
+    LayoutRead result;
+    const auto left = readNumber(store, name + QLatin1String("left"), &result.failure);
+    const auto top = readNumber(store, name + QLatin1String("top"), &result.failure);
+    const auto width = readNumber(store, name + QLatin1String("width"), &result.failure);
+    const auto height = readNumber(store, name + QLatin1String("height"), &result.failure);
+    if (left && top && width && height)
+        result.twips = QRectF(*left, *top, *width, *height);
+    return result;
+}

@@ -1,0 +1,67 @@
+// The per-user settings store as the program uses it: text values under section "screen",
+// key names compared without regard to letter case, a missing key read as the empty text.
+#pragma once
+
+#include "core/shell/failure.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSettings>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class SettingsStore
+{
+public:
+    virtual ~SettingsStore() = default;
+
+    // The text stored under a key of section "screen"; the empty text when there is none.
+    virtual QString read(const QString &key) const = 0;
+    // Stores the text under the key as the caller spells it, replacing any key that
+    // differs from it only in letter case.
+    virtual std::optional<Failure> write(const QString &key, const QString &value) = 0;
+    // Whether section "screen" holds any value at all.
+    virtual bool hasAnyValue() const = 0;
+};
+
+class IniSettingsStore : public SettingsStore
+{
+public:
+    // $XDG_CONFIG_HOME/Venalis/Venalis.ini (or the platform's equivalent).
+    IniSettingsStore();
+    explicit IniSettingsStore(const QString &fileName);
+
+    QString fileName() const;
+
+    QString read(const QString &key) const override;
+    std::optional<Failure> write(const QString &key, const QString &value) override;
+    bool hasAnyValue() const override;
+
+private:
+    QString groupName() const;
+    QString storedKey(const QString &key) const;
+
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// Writes a window's layout: name + "top", "left", "width", "height", in that order. Note the
+// argument order: top before left. Every write is attempted; the failures come back.
+QList<Failure> savescreen(
+    SettingsStore &store, const QString &name, qint32 top, qint32 left, qint32 width, qint32 height);
+
+// Reads name + "left", "top", "width" and "height" as numbers of twips, all four or none.
+struct LayoutRead
+{
+    std::optional<QRectF> twips; // x = left, y = top
+    Failure failure;
+};
+LayoutRead readLayout(const SettingsStore &store, const QString &name);
+
+// Reads one key as a number of twips.
+std::optional<double> readNumber(const SettingsStore &store, const QString &key, Failure *failure);
+
+// Reads one key as "True" or "False" in any letter case.
+std::optional<bool> readBoolean(const SettingsStore &store, const QString &key, Failure *failure);
+
+Failure typeMismatch();

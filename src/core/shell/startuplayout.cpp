@@ -1,0 +1,14 @@
+#include "core/shell/startuplayout.h"
+
+#include "core/shell/units.h"
+
+QList<WindowLayout> firstStartLayouts(double top, double left, double width, double height)
+{
+    const auto r = [](double v) { return roundToInt32(v); };
+    return {
+        {QStringLiteral("frmdata"), r(top), r(left), r(width / 2 + 160), r(height / 2)},
+        {QStringLiteral("frmwing"), r(height / 2), r(left), r(width), r(height / 2)},
+        {QStringLiteral("frmnavi"), r(top), r((width / 3) * 2), r(width / 3), r(height / 2)},
+        {QStringLiteral("frmguide"), r(height / 2 - 2790), r(width - 4770), 0, 0},
+    };
+}

@@ -1,0 +1,241 @@
+#include "windows/guidewindow.h"
+
+#include "app/venalis.h"
+#include "windows/wingpointlabel.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "core/shell/desktop.h"
+#include "core/shell/failure.h"
+#include "core/shell/settingsstore.h"
+#include "core/shell/units.h"
+#include "windows/windowgeometry.h"
+#include "windows/windowpin.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+
+namespace {
+struct MarkerPlace
+{
+    const char *caption;
+    int left;
+    int top;
+};
+
+// Junction A to G. Junction A starts a new wing, that is a new row of the table.
+const MarkerPlace markerPlaces[] = {
+    {"A >     New Wing", 58, 12},
+    {"B >", 224, 22},
+    {"C >", 129, 51},
+    {"D >", 150, 62},
+    {"E >", 166, 61},
+    {"F >", 130, 24},
+    {"G >", 126, 90},
+};
+
+constexpr int markerWidth = 49;
+constexpr int firstMarkerWidth = 193;
+constexpr int markerHeight = 33;
+
+// The tip of a marker's ">" touches the centre of the pixel 36 right of and 14 below the
+// marker's corner: the junction.
+constexpr QPointF arrowTipInMarker(36.5, 14.5);
+
+// Where the guide sits when no stored position can be read: its client area at 6825, 435
+// twips from the screen's corner.
+constexpr double designLeftTwips = 6825;
+constexpr double designTopTwips = 435;
+
+// The frame of the desktop the guide was drawn for: 6 pixels wider and 26 taller than the
+// client area. Counted with only while the window manager has not framed the window yet.
+constexpr int classicFrameWidth = 6;
+constexpr int classicFrameHeight = 26;
+
+int toPixels(double twips, double twipsPerPixel)
+{
+    // A garbled stored value must not overflow the conversion.
+    return int(roundHalfEven(std::clamp(twips / twipsPerPixel, -1e6, 1e6)));
+}
+
+// A regular sans-serif face at the size that keeps the text 24 pixels high at any
+// resolution; faces with the metrics of the classic one come first, so the captions keep
+// their proportions against the drawing.
+QFont markerFont(double twipsPerPixelX)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
+        QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setPointSizeF(18 * twipsPerPixelX / 15);
+    return font;
+}
+} // namespace
+
+Frmguide::Frmguide(Venalis &app)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_app(app)
+{
+    setObjectName(QStringLiteral("Frmguide"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Guide - Next point to select"));
+    setWindowIcon(QIcon(QStringLiteral(":/logo/venalis.svg")));
+
+    const Desktop &desktop = m_app.desktop();
+    setGeometry(toPixels(designLeftTwips, desktop.twipsPerPixelX()),
+        toPixels(designTopTwips, desktop.twipsPerPixelY()), ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    m_drawing = new QSvgRenderer(QStringLiteral(":/guide/wing.svg"), this);
+
+    // The drawing is always light, so the captions stay dark whatever the desktop's colours.
+    QPalette captionColours = palette();
+    captionColours.setColor(QPalette::WindowText, Qt::black);
+    for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
+        auto *label = new WingpointLabel(markerCaption(junction), this);
+        label->setObjectName(QStringLiteral("Wingpoint%1").arg(junction));
+        label->setToolTip(QStringLiteral("Next vein junction to click"));
+        label->setPalette(captionColours);
+        label->hide();
+        m_wingpoints[junction - 1] = label;
+    }
+}
+
+QString Frmguide::markerCaption(int junction)
+{
+    if (junction < 1 || junction > MeasurementTable::Junctions)
+        return {};
+    return QLatin1String(markerPlaces[junction - 1].caption);
+}
+
+QPoint Frmguide::junctionPoint(int junction)
+{
+    if (junction < 1 || junction > MeasurementTable::Junctions)
+        return {};
+    const MarkerPlace &place = markerPlaces[junction - 1];
+    return {place.left + int(arrowTipInMarker.x()), place.top + int(arrowTipInMarker.y())};
+}
+
+QLabel *Frmguide::wingpoint(int junction) const
+{
+    if (junction < 1 || junction > MeasurementTable::Junctions)
+        return nullptr;
+    return m_wingpoints[junction - 1];
+}
+
+void Frmguide::load()
+{
+    restorePosition();
+    sizeMarkers();
+    placeMarkers();
+    clearwingpoints();
+    // Only the cursor's junction at creation; the table switches the markers from then on.
+    const MeasurementTable *table = m_app.mainWindow()->table();
+    if (QLabel *marker = wingpoint(MeasurementTable::junctionOfColumn(table->col())))
+        marker->show();
+    pinIfChosen();
+}
+
+void Frmguide::restorePosition()
+{
+    Desktop &desktop = m_app.desktop();
+    const SettingsStore &settings = m_app.settings();
+    // Each coordinate on its own: one that cannot be read keeps the design position.
+    Failure failure;
+    if (const auto top = readNumber(settings, QStringLiteral("frmguidetop"), &failure))
+        move(x(), toPixels(float(*top), desktop.twipsPerPixelY()));
+    else
+        reportFailure(desktop, failure);
+    if (const auto left = readNumber(settings, QStringLiteral("frmguideleft"), &failure))
+        move(toPixels(float(*left), desktop.twipsPerPixelX()), y());
+    else
+        reportFailure(desktop, failure);
+}
+
+void Frmguide::sizeMarkers()
+{
+    const QFont font = markerFont(m_app.desktop().twipsPerPixelX());
+    for (WingpointLabel *label : m_wingpoints) {
+        label->resize(markerWidth, markerHeight);
+        label->setFont(font);
+    }
+}
+
+void Frmguide::placeMarkers()
+{
+    m_wingpoints[0]->resize(firstMarkerWidth, markerHeight);
+    for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
+        WingpointLabel *label = m_wingpoints[junction - 1];
+        const MarkerPlace &place = markerPlaces[junction - 1];
+        label->move(place.left, place.top);
+        label->aimAt(arrowTipInMarker);
+    }
+}
+
+void Frmguide::pinIfChosen()
+{
+    // Pinning neither shows, moves nor resizes the window.
+    if (m_app.mainWindow()->guideOnTop())
+        setStaysOnTop(this, true);
+}
+
+void Frmguide::clearwingpoints()
+{
+    for (WingpointLabel *label : m_wingpoints)
+        label->hide();
+}
+
+void Frmguide::showMarker(int junction)
+{
+    clearwingpoints();
+    if (QLabel *marker = wingpoint(junction))
+        marker->show();
+}
+
+void Frmguide::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_rendered.isNull() || m_rendered.devicePixelRatio() != ratio) {
+        // Rendered at the screen's own resolution, one drawing pixel per logical pixel.
+        m_rendered = QPixmap(QSize(ClientWidth, ClientHeight) * ratio);
+        m_rendered.setDevicePixelRatio(ratio);
+        m_rendered.fill(Qt::white);
+        QPainter painter(&m_rendered);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_drawing->render(&painter, QRectF(0, 0, ClientWidth, ClientHeight));
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_rendered);
+}
+
+void Frmguide::closeEvent(QCloseEvent *event)
+{
+    // The main window may itself be going away; it is never brought back from here.
+    if (frmdata *main = m_app.existingMainWindow())
+        main->setShowGuideCaption(QStringLiteral("Show guide"));
+    if (isNormalState(this))
+        saveLayout();
+    event->accept();
+}
+
+void Frmguide::saveLayout()
+{
+    Desktop &desktop = m_app.desktop();
+    const double tx = desktop.twipsPerPixelX();
+    const double ty = desktop.twipsPerPixelY();
+    const QRect frame = frameGeometry();
+    QSize outer = frame.size();
+    if (frame == geometry())
+        outer = QSize(ClientWidth + classicFrameWidth, ClientHeight + classicFrameHeight);
+    const QList<Failure> failures = savescreen(m_app.settings(), QStringLiteral("Frmguide"),
+        roundToInt32(frame.y() * ty), roundToInt32(frame.x() * tx), roundToInt32(outer.width() * tx),
+        roundToInt32(outer.height() * ty));
+    for (const Failure &failure : failures)
+        reportFailure(desktop, failure);
+}

@@ -1,0 +1,26 @@
+// The desktop as Qt provides it: message boxes, file dialogs, clipboard, desktop services.
+#pragma once
+
+#include "core/shell/desktop.h"
+
+class QtDesktop : public Desktop
+{
+public:
+    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
+    std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
+    bool setClipboardText(const QString &text) override;
+    bool openWithAssociatedProgram(const QString &path) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+    QString environmentVariable(const QString &name) const override;
+    QString programFolder() const override;
+    double logicalDpiX() const override;
+    double logicalDpiY() const override;
+    QRect availableGeometry() const override;
+    int scrollBarExtent() const override;
+};
+
+// "description|pattern;pattern|..." as a Qt file dialog filter: "jpeg;bmp (*.jpg *.bmp)".
+// The patterns match file names without regard to letter case in Qt's own dialog and the
+// Windows and macOS ones; elsewhere each also comes in capitals ("*.jpg *.JPG").
+QString qtFileDialogFilter(const QString &filter);
