@@ -192,6 +192,11 @@ private Q_SLOTS:
         const ReadResult written = readJournal(writer.filePath());
         QCOMPARE(written.status, ReadResult::Whole);
         QCOMPARE(written.changes, sound ? 2 : 1);
+
+        Journal journal(dir.path());
+        QVERIFY(!journal.start());
+        QCOMPARE(!journal.record(change).has_value(), sound);
+        QVERIFY(readJournal(journal.writer().filePath()).state == journal.state());
     }
 
     void replayGivesTheSameState_data()

@@ -13,7 +13,8 @@ public:
     // Takes the journal file; the state starts as an empty, saved table.
     std::optional<Failure> start();
 
-    // Writes one change before returning. After a save, an open or a new table the journal
+    // Writes one change before returning. A change that fails the data file's checks is
+    // refused and left out of the state. After a save, an open or a new table the journal
     // starts again from that table, so it never grows beyond the work since.
     std::optional<Failure> record(const JournalChange &change);
 
