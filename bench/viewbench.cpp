@@ -1,8 +1,10 @@
 // Speed and memory of opening, scrolling and fitting wing pictures, measured as ratios on
 // pictures made here: opening against decoding alone, peak memory against the decoded
-// picture, and scroll and thumbnail costs of a large picture against a small one.
-// Run by hand: build/bench/venalis_viewbench [--quick]
+// picture, and scroll and thumbnail costs of a large picture against a small one; and what
+// one journalled change costs, since the user waits for it on every click.
+// Run by hand: build/bench/venalis_viewbench [--quick] [--journal]
 #include "app/venalis.h"
+#include "core/journal/journalwriter.h"
 #include "windows/mainwindow.h"
 #include "core/shell/desktop.h"
 #include "core/shell/settingsstore.h"
@@ -18,6 +20,7 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -261,6 +264,29 @@ StepFigures measureSteps(Program &program, const QString &path, int steps)
     program.closePicture();
     return figures;
 }
+struct JournalFigures
+{
+    double median = 0;
+    double worst = 0;
+};
+
+// Appends of one recorded coordinate each, every one written and synced to the disk.
+JournalFigures measureJournal(const QString &folder, int appends)
+{
+    JournalWriter writer(folder);
+    if (auto failure = writer.start())
+        qFatal("cannot start a journal in %s: %s", qPrintable(folder), qPrintable(failure->description));
+    std::vector<double> times;
+    for (int i = 0; i < appends; ++i) {
+        const journal::SetCell change {1 + (i / 14) % 50, 1 + i % 14, QString::number(100 + i * 7.25)};
+        times.push_back(milliseconds([&] {
+            if (auto failure = writer.append(change))
+                qFatal("journal append failed: %s", qPrintable(failure->description));
+        }));
+    }
+    writer.removeOnCleanExit();
+    return {median(times), *std::max_element(times.begin(), times.end())};
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -270,6 +296,23 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const bool quick = application.arguments().contains(QStringLiteral("--quick"));
     const int runs = quick ? 3 : 7;
+
+    {
+        // Beside the program rather than in the temporary folder, which may live in memory.
+        QTemporaryDir journalDir(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/journalbench-XXXXXX"));
+        if (!journalDir.isValid())
+            qFatal("no folder for the journal");
+        const QStorageInfo storage(journalDir.path());
+        const int appends = 200;
+        const JournalFigures f = measureJournal(journalDir.path(), appends);
+        std::printf("One journalled change (append + sync to disk), %d appends on %s (%s)\n", appends,
+            qPrintable(storage.device()), qPrintable(storage.fileSystemType()));
+        std::printf("  median %.3f ms  worst %.3f ms (target under 5 ms)\n\n", f.median, f.worst);
+        std::fflush(stdout);
+    }
+    if (application.arguments().contains(QStringLiteral("--journal")))
+        return 0;
 
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -1,0 +1,51 @@
+// Reading a journal back: the state its whole records rebuild, how much of it could be read,
+// and, for a journal that cannot be read at all, the file moved aside rather than deleted.
+#pragma once
+
+#include "core/journal/journalrecord.h"
+
+#include <optional>
+
+namespace journal {
+
+// Larger than any journal of a day's work; a larger file is read no further.
+constexpr qint64 MaxJournalSize = 64 * 1024 * 1024;
+
+struct ReadResult
+{
+    enum Status {
+        // Every record was whole.
+        Whole,
+        // The last record was cut short, as a program that stops while writing leaves it;
+        // everything before it was recovered.
+        CutShort,
+        // A record before the end is damaged: the records before it were recovered, later
+        // ones are lost. note says so.
+        PartlyDamaged,
+        // Not a journal, damaged from its first record on, or too large: nothing was
+        // recovered, the file was moved aside and note says where.
+        Unreadable,
+    };
+    Status status = Whole;
+    JournalState state;
+    std::optional<Header> header;
+    // Changes replayed (header and snapshot not counted).
+    int changes = 0;
+    // For the user, when something was lost or set aside; empty otherwise.
+    QString note;
+    // Where an unreadable journal now is.
+    QString movedTo;
+};
+
+// Replays the journal's bytes. A record is taken only when whole and sound; replay stops at
+// the first that is not. (Nothing is moved: the bytes have no file.)
+ReadResult replay(QByteArrayView bytes);
+
+// Reads and replays the journal file at path, moving an unreadable one aside.
+ReadResult readJournal(const QString &path, qint64 sizeLimit = MaxJournalSize);
+
+// Renames a journal to "<name>.damaged-<yyyyMMdd-HHmmss>" in its folder, where no later
+// start takes it for a journal; the new path, or nothing when it could not be renamed.
+std::optional<QString> moveAside(const QString &path);
+
+} // namespace journal
