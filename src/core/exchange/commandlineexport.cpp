@@ -1,0 +1,77 @@
+#include "core/exchange/commandlineexport.h"
+
+#include "core/exchange/companionfile.h"
+#include "core/exchange/wingexport.h"
+#include "datafile/datafilereader.h"
+#include "datafile/datafilewriter.h"
+#include "datafile/filefailures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace exchange {
+
+namespace {
+struct DataFileBytes
+{
+    QByteArray bytes;
+    std::optional<Failure> failure;
+};
+
+DataFileBytes readBytes(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {{}, datafile::fileNotFound()};
+    if (!info.isFile())
+        return {{}, datafile::pathFileAccessError()};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, datafile::permissionDenied()};
+    // The longest file the reader can use, and one byte more so that it sees the excess.
+    constexpr qint64 enough = qint64(datafile::MaxRows) * (datafile::MaxLineLength + 2) + 1;
+    QByteArray bytes = file.read(enough);
+    if (file.error() != QFileDevice::NoError)
+        return {{}, datafile::deviceIoError()};
+    return {bytes, std::nullopt};
+}
+} // namespace
+
+CommandLineExport exportDataFile(const QString &outputPath, const QString &dataFilePath)
+{
+    const QString extension = QFileInfo(outputPath).suffix().toLower();
+    if (extension != QLatin1String("tps") && extension != QLatin1String("csv"))
+        return {QStringLiteral("The export file must end in .tps or .csv: %1").arg(outputPath), {}};
+
+    const DataFileBytes data = readBytes(dataFilePath);
+    if (data.failure)
+        return {QStringLiteral("Cannot read %1: %2").arg(dataFilePath, data.failure->description), {}};
+    const datafile::ReadResult rows = datafile::parseDataFile(data.bytes);
+    if (rows.failure)
+        return {QStringLiteral("Cannot read %1: %2").arg(dataFilePath, rows.failure->description), {}};
+
+    CommandLineExport result;
+    const CompanionRead companion = readCompanion(dataFilePath, data.bytes);
+    if (!companion.note.isEmpty())
+        result.notes << companion.note;
+
+    const QList<Wing> wings = wingsOfDataFile(rows.rows, companion.pictures);
+    const WingExport written
+        = extension == QLatin1String("tps") ? tpsExport(wings, QLocale()) : csvExport(wings, QLocale());
+    if (written.exportedRows.isEmpty()) {
+        const QString reason = extension == QLatin1String("tps") && !wings.isEmpty()
+            ? QStringLiteral("no complete wing in %1 has a known picture")
+            : QStringLiteral("no complete wing in %1");
+        result.error = QStringLiteral("Nothing to export: ") + reason.arg(dataFilePath);
+        return result;
+    }
+    if (const auto failure = datafile::writeWholeFile(outputPath, written.bytes)) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(outputPath, failure->description);
+        return result;
+    }
+    result.notes << exportNotes(written);
+    return result;
+}
+
+} // namespace exchange

@@ -1,0 +1,24 @@
+// The export run from the command line: a data file and its companion in, a TPS or CSV file
+// out, without any window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace exchange {
+
+struct CommandLineExport
+{
+    // One line for standard error when nothing was written.
+    std::optional<QString> error;
+    // What the user should know about a file that was written (wings left out, pictures not
+    // paired); one line each.
+    QStringList notes;
+};
+
+// Writes outputPath as TPS or CSV by its extension (any letter case) from the data file at
+// dataFilePath and the pictures its companion names.
+CommandLineExport exportDataFile(const QString &outputPath, const QString &dataFilePath);
+
+} // namespace exchange
