@@ -277,7 +277,8 @@ QImage JpegDecoder::image() const
     return d->image;
 }
 
-std::optional<Failure> JpegDecoder::decodeAll(std::atomic<int> &rowsReady, const std::atomic<bool> &cancel)
+std::optional<Failure> JpegDecoder::decodeAll(
+    std::atomic<int> &rowsReady, const std::atomic<bool> &cancel, const std::function<void(int)> &batchDone)
 {
     rowsReady.store(0, std::memory_order_release);
     if (!d->started)
@@ -297,6 +298,8 @@ std::optional<Failure> JpegDecoder::decodeAll(std::atomic<int> &rowsReady, const
     {
         const MemoryPrefault prefault(d->pixels, d->stride * height);
         bool going = guarded(p, [&p] { jpeg_start_decompress(&p.info); });
+        // A progressive file is read whole here: a cut found now shows no row at all.
+        going = going && !p.ranDry;
         while (going && p.info.output_scanline < p.info.output_height) {
             if (cancel.load(std::memory_order_relaxed)) {
                 p.cancelled = true;
@@ -314,6 +317,8 @@ std::optional<Failure> JpegDecoder::decodeAll(std::atomic<int> &rowsReady, const
                     inksToColours(rows[y], width);
             }
             rowsReady.store(int(p.info.output_scanline), std::memory_order_release);
+            if (batchDone)
+                batchDone(int(p.info.output_scanline));
         }
         // Read on to the end-of-image marker: a file cut after its last row is still cut.
         decoded = going && guarded(p, [&p] { jpeg_finish_decompress(&p.info); }) && !p.ranDry;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,8 +41,10 @@ public:
     // final in `rowsReady` (release order, so a reader that loads it with acquire order sees
     // their pixels), and gives up with a Cancelled failure once `cancel` is set. Refuses a file
     // that is damaged anywhere, also after its rows have all been decoded: a file cut off, or
-    // whose data the decoder had to guess.
-    std::optional<Failure> decodeAll(std::atomic<int> &rowsReady, const std::atomic<bool> &cancel);
+    // whose data the decoder had to guess. `batchDone`, where given, is called on the decoding
+    // thread after each batch with the rows now final (to wake a window, say).
+    std::optional<Failure> decodeAll(std::atomic<int> &rowsReady, const std::atomic<bool> &cancel,
+        const std::function<void(int rowsReady)> &batchDone = {});
 
     struct Private;
 
