@@ -1,6 +1,7 @@
 #include "core/picture/jpegdecoder.h"
 
 #include "core/picture/memoryprefault.h"
+#include "core/picture/picturememory.h"
 #include "view/pictureloader.h"
 
 #include <algorithm>
@@ -250,7 +251,7 @@ std::optional<Failure> JpegDecoder::start(const QByteArray &bytes)
     d->info.dct_method = JDCT_ISLOW;
     d->info.do_fancy_upsampling = TRUE;
 
-    d->image = QImage(int(width), int(height), QImage::Format_RGB32);
+    d->image = allocatePicture(int(width), int(height));
     if (d->image.isNull())
         return Failure {Failure::InvalidPicture,
             QStringLiteral("Not enough memory for a %1 x %2 picture").arg(width).arg(height)};
