@@ -320,6 +320,9 @@ void TestJpegDecoder::refused_data()
         << progressive.left(marker(progressive, '\xda', 3)) << "JPEG file cut off after" << false;
     QTest::newRow("progressive, cut before its end marker")
         << progressive.chopped(2) << "JPEG file cut off after" << false;
+    // Bytes the scan's data does not account for: it may have been misread.
+    QTest::newRow("stray bytes after its data")
+        << jpeg.chopped(2) + QByteArray(40, '\x5a') + "\xff\xd9" << "extraneous bytes" << true;
     // A marker where scan data should be: the rest of the scan is lost.
     QByteArray marked = jpeg;
     marked[marker(jpeg, '\xda') + 300] = char(0xff);

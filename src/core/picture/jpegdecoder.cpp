@@ -25,6 +25,8 @@ struct JpegDecoder::Private
     std::jmp_buf jump {};
     bool created = false;
     bool started = false;
+    // Past the header: in decodeAll().
+    bool decoding = false;
 
     // The data ran out before the end-of-image marker: the file is cut off.
     bool ranDry = false;
@@ -74,7 +76,7 @@ Private &owner(j_common_ptr info)
 bool harmless(const Private &d, int code)
 {
     return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_NOT_SEQUENTIAL
-        || code == JWRN_BOGUS_ICC || (code == JWRN_EXTRANEOUS_DATA && !d.started);
+        || code == JWRN_BOGUS_ICC || (code == JWRN_EXTRANEOUS_DATA && !d.decoding);
 }
 
 void errorExit(j_common_ptr info)
@@ -285,6 +287,7 @@ std::optional<Failure> JpegDecoder::decodeAll(
     if (!d->started)
         return Failure {Failure::InvalidPicture, QStringLiteral("No JPEG picture to decode")};
     d->started = false;
+    d->decoding = true;
     d->cancel = &cancel;
     d->info.progress = &d->progress;
 
