@@ -1,8 +1,9 @@
 // Speed and memory of opening, scrolling and fitting wing pictures, measured as ratios on
 // pictures made here: opening against decoding alone, peak memory against the decoded
-// picture, and scroll and thumbnail costs of a large picture against a small one; and what
-// one journalled change costs, since the user waits for it on every click.
-// Run by hand: build/bench/venalis_viewbench [--quick] [--journal]
+// picture, and scroll and thumbnail costs of a large picture against a small one; JPEG scans
+// decoded row by row against djpeg; and what one journalled change costs, since the user
+// waits for it on every click.
+// Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg]
 #include "app/venalis.h"
 #include "core/journal/journalwriter.h"
 #include "windows/mainwindow.h"
@@ -11,6 +12,8 @@
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
 #include "app/picturecommand.h"
+#include "core/picture/jpegdecoder.h"
+#include "core/picture/pictureloader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,14 +21,22 @@
 #include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStorageInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <jpeglib.h>
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 namespace {
 // A desktop that answers the file dialog with the next queued name and prints any box.
@@ -224,6 +235,151 @@ OpenFigures measureOpen(Program &program, const QString &path, int runs)
     return figures;
 }
 
+// A scan-like JPEG of width x height, written row by row with libjpeg (a picture of 200
+// megapixels never has to be held whole), 4:2:0 or 4:4:4. Kept between runs: making the
+// largest takes a while.
+QString largeJpeg(int width, int height, bool subsampled)
+{
+#if defined(Q_OS_UNIX)
+    const QString user = QString::number(getuid());
+#else
+    const QString user = QStringLiteral("user");
+#endif
+    const QDir cache(QDir::tempPath() + QStringLiteral("/venalis-viewbench-") + user);
+    if (!cache.exists() && !QDir().mkpath(cache.path()))
+        qFatal("cannot make %s", qPrintable(cache.path()));
+    const QString path = cache.filePath(
+        QStringLiteral("%1x%2-%3.jpg").arg(width).arg(height).arg(subsampled ? "420" : "444"));
+    if (QFileInfo::exists(path))
+        return path;
+    std::printf("  making %s ...\n", qPrintable(path));
+    std::fflush(stdout);
+
+    const QString partial = path + QStringLiteral(".part");
+    FILE *out = std::fopen(QFile::encodeName(partial).constData(), "wb");
+    if (!out)
+        qFatal("cannot write %s", qPrintable(partial));
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.comp_info[0].h_samp_factor = subsampled ? 2 : 1;
+    info.comp_info[0].v_samp_factor = subsampled ? 2 : 1;
+    jpeg_start_compress(&info, TRUE);
+    // The same shading, veins and grain as scanLike().
+    std::vector<uchar> row(size_t(width) * 3);
+    QRandomGenerator random(42);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int grain = int(random.bounded(16u)) - 8;
+            const int shade = 150 + int(qint64(x) * 60 / width) - int(qint64(y) * 40 / height) + grain;
+            const bool vein = ((x + y / 3) % 400) < 4 || ((x / 2 - y) % 530 + 530) % 530 < 3;
+            const int v = vein ? 60 + grain : shade;
+            uchar *pixel = row.data() + size_t(x) * 3;
+            pixel[0] = uchar(std::clamp(v + 10, 0, 255));
+            pixel[1] = uchar(std::clamp(v, 0, 255));
+            pixel[2] = uchar(std::clamp(v - 15, 0, 255));
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(out);
+    if (!QFile::rename(partial, path))
+        qFatal("cannot name %s", qPrintable(path));
+    return path;
+}
+
+struct RowFigures
+{
+    double djpeg = 0; // 0 where djpeg is not installed
+    double first = 0; // the first screenful: 1200 rows final
+    double whole = 0; // every row, the file read to its end
+    double load = 0; // loadPicture: the same, plus the checks for cuts
+    double peakRatio = 0;
+};
+
+// The file read once and decoded on this thread, as the window's worker will: from the open to
+// the first screenful and to the whole picture.
+std::pair<double, double> decodeRows(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    uchar *mapped = file.map(0, file.size());
+    if (!mapped)
+        qFatal("cannot map %s", qPrintable(path));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size());
+    JpegDecoder decoder;
+    if (const auto failure = decoder.start(bytes))
+        qFatal("cannot decode %s: %s", qPrintable(path), qPrintable(failure->description));
+    double first = 0;
+    std::atomic<int> rowsReady = 0;
+    const std::atomic<bool> cancel = false;
+    const auto failure = decoder.decodeAll(rowsReady, cancel, [&](int rows) {
+        if (first == 0 && rows >= 1200)
+            first = timer.nsecsElapsed() / 1e6;
+    });
+    if (failure)
+        qFatal("cannot decode %s: %s", qPrintable(path), qPrintable(failure->description));
+    return {first, timer.nsecsElapsed() / 1e6};
+}
+
+RowFigures measureRows(const QString &path, int runs, bool djpeg)
+{
+    RowFigures figures;
+    const qint64 decodedBytes
+        = qint64(QImageReader(path).size().width()) * QImageReader(path).size().height() * 4;
+    // Memory first: the loader's peak above what is in use before it.
+    {
+        const qint64 empty = statusKilobytes("VmRSS");
+        const bool peakKnown = resetPeak();
+        const PictureLoad load = loadPicture(path);
+        if (load.failure)
+            qFatal("cannot load %s: %s", qPrintable(path), qPrintable(load.failure->description));
+        const qint64 peak = statusKilobytes("VmHWM");
+        if (peakKnown && peak > 0)
+            figures.peakRatio = (peak - empty) * 1024.0 / double(decodedBytes);
+    }
+    std::vector<double> djpegs;
+    std::vector<double> firsts;
+    std::vector<double> wholes;
+    std::vector<double> loads;
+    for (int run = 0; run < runs; ++run) {
+        if (djpeg) {
+            djpegs.push_back(milliseconds([&] {
+                QProcess process;
+                process.start(QStringLiteral("djpeg"),
+                    {QStringLiteral("-ppm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path});
+                if (!process.waitForFinished(-1) || process.exitCode() != 0)
+                    qFatal("djpeg failed on %s", qPrintable(path));
+            }));
+        }
+        const auto [first, whole] = decodeRows(path);
+        firsts.push_back(first);
+        wholes.push_back(whole);
+        loads.push_back(milliseconds([&] {
+            if (loadPicture(path).failure)
+                qFatal("cannot load %s", qPrintable(path));
+        }));
+    }
+    figures.djpeg = djpeg ? median(djpegs) : 0;
+    figures.first = median(firsts);
+    figures.whole = median(wholes);
+    figures.load = median(loads);
+    return figures;
+}
+
 struct StepFigures
 {
     double scroll = 0;
@@ -286,6 +442,38 @@ JournalFigures measureJournal(const QString &folder, int appends)
     }
     writer.removeOnCleanExit();
     return {median(times), *std::max_element(times.begin(), times.end())};
+
+}
+
+// The row-by-row JPEG decoder on scans of 24, 100 and 200 megapixels, against djpeg.
+void jpegRows(bool quick, int runs)
+{
+    const bool djpeg = !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty();
+    std::printf("\nJPEG scans decoded row by row (median of %d; djpeg = djpeg -ppm -outfile /dev/null%s)\n",
+        runs, djpeg ? "" : ", not installed: no ratios");
+    std::vector<std::tuple<const char *, int, int>> scans {{"24 MP", 6000, 4000}};
+    if (!quick) {
+        scans.emplace_back("100 MP", 12248, 8165);
+        scans.emplace_back("200 MP", 17320, 11547);
+    }
+    for (const auto &[name, width, height] : scans) {
+        for (const bool subsampled : {true, false}) {
+            const QString path = largeJpeg(width, height, subsampled);
+            const RowFigures f = measureRows(path, runs, djpeg);
+            std::printf(
+                "  %-6s %s  djpeg %7.1f ms  first 1200 rows %6.1f ms  whole %7.1f ms  loadPicture %7.1f ms\n",
+                name, subsampled ? "4:2:0" : "4:4:4", f.djpeg, f.first, f.whole, f.load);
+            if (djpeg)
+                std::printf(
+                    "                first/djpeg %.3f (target < 0.3)  whole/djpeg %.3f (target < 1.25)  "
+                    "load/djpeg %.3f\n",
+                    f.first / f.djpeg, f.whole / f.djpeg, f.load / f.djpeg);
+            if (f.peakRatio > 0)
+                std::printf("                peak memory of loadPicture: %.3f x the decoded picture (target "
+                            "<= 1.15)\n",
+                    f.peakRatio);
+        }
+    }
 }
 } // namespace
 
@@ -296,6 +484,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const bool quick = application.arguments().contains(QStringLiteral("--quick"));
     const int runs = quick ? 3 : 7;
+    if (application.arguments().contains(QStringLiteral("--jpeg"))) {
+        jpegRows(quick, quick ? 3 : 5);
+        return 0;
+    }
 
     {
         // Beside the program rather than in the temporary folder, which may live in memory.
@@ -348,6 +540,8 @@ int main(int argc, char *argv[])
         large.scroll, large.scroll / small.scroll);
     std::printf("  navi resize  2 MP %.3f ms  40 MP %.3f ms  ratio %.2f (target within 1.5)\n", small.resize,
         large.resize, large.resize / small.resize);
+
+    jpegRows(quick, runs);
 
     std::printf("\nLarge scans\n");
     for (const auto &[name, width, height] :

@@ -3,9 +3,9 @@
 // it accepts is laid out and reduced for the thumbnail as the windows would. A cut-off copy of
 // a picture that opens must be refused, or open as the very same picture: anything else is a
 // damaged picture shown as if it were whole.
-#include "core/view/navigationframe.h"
+#include "core/view/pictureviewport.h"
 #include "core/picture/pictureloader.h"
-#include "core/view/scrolllayout.h"
+#include "core/view/pictureviewport.h"
 #include "core/picture/wingpicture.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/exchange/companionfile.h"
 #include "core/exchange/picturefolder.h"
 #include "core/exchange/picturerecord.h"
-#include "measure/measurementtable.h"
+#include "core/measure/measurementtable.h"
 #include "tst_datafile_fixtures.h"
 
 #include <QBuffer>

@@ -88,6 +88,12 @@ qsizetype jpegMarker(const QByteArray &jpeg, char code, int n)
     }
     return at;
 }
+// The JPEG with a segment in front whose length field says 0: decoders skip what follows up to
+// the next marker.
+QByteArray jpegWithEmptySegment(const QByteArray &jpeg)
+{
+    return jpeg.left(2) + QByteArray("\xff\xe0\x00\x00JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) + jpeg.mid(2);
+}
 } // namespace
 
 class TestFuzzRegressions : public QObject
@@ -127,15 +133,22 @@ void TestFuzzRegressions::fuzzerFindings_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("cut");
     QTest::addColumn<QString>("description");
+    // Empty where the input itself opens.
+    QTest::addColumn<QString>("wholeDescription");
 
     // The picture fuzzer opens each input, then a copy cut where the bytes say; these copies
     // opened with part of the picture missing.
     QTest::newRow("progressive JPEG cut between two scans")
-        << "picture/progressive.jpg" << 275 << "JPEG file cut off after 275 bytes";
+        << "picture/progressive.jpg" << 275 << "JPEG file cut off after 275 bytes" << QString();
     QTest::newRow("BMP with a header size the decoder reads as the oldest, no data offset")
-        << "picture/unlisted-header-size.bmp" << 115 << "BMP file cut off: 115 of 232 bytes";
+        << "picture/unlisted-header-size.bmp" << 115 << "BMP file cut off: 115 of 232 bytes" << QString();
+    // The input's scan data is itself a few bits short, which Qt's reader did not report after
+    // its warning about the stray bytes of the empty segment: the decoder fills the lost pixels
+    // in, so it is refused whole too. A sound picture with such a segment is among the fixtures
+    // below.
+    const QString shortScan = QStringLiteral("Corrupt JPEG data: premature end of data segment");
     QTest::newRow("JPEG whose first segment claims no length")
-        << "picture/empty-app0.jpg" << 292 << "JPEG file cut off after 292 bytes";
+        << "picture/empty-app0.jpg" << 292 << shortScan << shortScan;
 }
 
 void TestFuzzRegressions::fuzzerFindings()
@@ -143,11 +156,17 @@ void TestFuzzRegressions::fuzzerFindings()
     QFETCH(QString, input);
     QFETCH(int, cut);
     QFETCH(QString, description);
+    QFETCH(QString, wholeDescription);
     const QByteArray bytes = fileBytes(regression(input));
     const QString name = QFileInfo(input).fileName();
 
     const PictureLoad whole = loadPicture(write(name, bytes));
-    QVERIFY2(!whole.failure, whole.failure ? qPrintable(whole.failure->description) : "");
+    if (wholeDescription.isEmpty()) {
+        QVERIFY2(!whole.failure, whole.failure ? qPrintable(whole.failure->description) : "");
+    } else {
+        QVERIFY(whole.failure);
+        QCOMPARE(whole.failure->description, wholeDescription);
+    }
 
     const PictureLoad damaged = loadPicture(write(QStringLiteral("cut-") + name, bytes.left(cut)));
     QVERIFY(damaged.image.isNull());
@@ -170,6 +189,10 @@ void TestFuzzRegressions::cutOffPicturesRefused_data()
     QTest::newRow("JPEG cut just before its end marker")
         << "end.jpg" << jpeg.left(jpeg.size() - 2) << "JPEG file cut off";
     QTest::newRow("JPEG cut inside its end marker") << "end1.jpg" << jpeg.chopped(1) << "JPEG file cut off";
+
+    const QByteArray emptySegment = jpegWithEmptySegment(jpeg);
+    QTest::newRow("JPEG whose first segment claims no length, cut before its end marker")
+        << "empty-app0.jpg" << emptySegment.chopped(2) << "JPEG file cut off";
 
     const QByteArray progressive = encoded(picture, "jpeg", true);
     QTest::newRow("progressive JPEG cut before its second scan")
@@ -232,6 +255,8 @@ void TestFuzzRegressions::wholePicturesOpen_data()
     QByteArray thumbnail("\xff\xe1\x00\x0cThumb\xff\xd8\xff\xd9\x00", 14);
     QTest::newRow("JPEG with a thumbnail before its picture")
         << "thumbnail.jpg" << jpeg.left(2) + thumbnail + jpeg.mid(2) << QSize(64, 48);
+    QTest::newRow("JPEG whose first segment claims no length")
+        << "empty-app0.jpg" << jpegWithEmptySegment(jpeg) << QSize(64, 48);
 
     QTest::newRow("8-bit run-length BMP") << "rle8.bmp" << runLengthBmp(20, 12, false, true) << QSize(20, 12);
     QTest::newRow("4-bit run-length BMP") << "rle4.bmp" << runLengthBmp(21, 12, true, true) << QSize(21, 12);

@@ -1,7 +1,7 @@
 // TPS and CSV files of the measured wings, read back by strict readers written here: what
 // MorphoJ, geomorph and a spreadsheet will accept, and nothing looser.
 #include "core/exchange/wingexport.h"
-#include "measure/measurementtable.h"
+#include "core/measure/measurementtable.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -8,12 +8,12 @@ set -euo pipefail
 
 build_packages=(
     cmake ninja-build g++ pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libjpeg62-turbo-dev
     qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6
     fonts-dejavu-core
 )
 test_packages=(
-    xvfb xauth openbox xdotool x11-utils xclip imagemagick
+    xvfb xauth openbox xdotool x11-utils xclip imagemagick libjpeg-turbo-progs
     libreoffice-calc-nogui
     clang libclang-rt-14-dev
 )

@@ -2,9 +2,9 @@
 
 #include "core/exchange/companionfile.h"
 #include "core/exchange/wingexport.h"
-#include "datafile/datafilereader.h"
-#include "datafile/datafilewriter.h"
-#include "datafile/filefailures.h"
+#include "core/datafile/datafilereader.h"
+#include "core/datafile/datafilewriter.h"
+#include "core/datafile/filefailures.h"
 
 #include <QFile>
 #include <QFileInfo>

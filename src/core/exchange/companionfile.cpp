@@ -1,8 +1,8 @@
 #include "core/exchange/companionfile.h"
 
-#include "datafile/datafilewriter.h"
-#include "datafile/filefailures.h"
-#include "measure/measurementtable.h"
+#include "core/datafile/datafilewriter.h"
+#include "core/datafile/filefailures.h"
+#include "core/measure/measurementtable.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/exchange/picturerecord.h"
-#include "shell/failure.h"
+#include "core/shell/failure.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "core/exchange/wingexport.h"
 
-#include "measure/measurementtable.h"
+#include "core/measure/measurementtable.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "core/journal/journal.h"
 
-#include "datafile/filefailures.h"
+#include "core/datafile/filefailures.h"
 
 Journal::Journal(const QString &folder)
     : m_writer(folder)

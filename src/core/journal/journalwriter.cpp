@@ -1,6 +1,6 @@
 #include "core/journal/journalwriter.h"
 
-#include "datafile/filefailures.h"
+#include "core/datafile/filefailures.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/journal/journalrecord.h"
-#include "shell/failure.h"
+#include "core/shell/failure.h"
 
 #include <QFile>
 #include <functional>

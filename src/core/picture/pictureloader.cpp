@@ -1,10 +1,15 @@
 #include "core/picture/pictureloader.h"
 
+#include "core/picture/jpegdecoder.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -18,24 +23,32 @@ bool isDecoderCategory(const char *category)
     return category && qstrncmp(category, "qt.gui.imageio", 14) == 0;
 }
 
-// Collects what the decoders log while a picture is read. Qt's JPEG decoder reports a file
-// that ends early only as a logged warning and hands back a picture grey below the cut; the
-// warning is the one sign of it. The decoders' warnings are switched on while reading even
-// where the user's logging rules turn them off.
+// Collects what Qt's decoders log while a picture is read on this thread. Qt's decoders report
+// some damage only as a logged warning, handing back a picture with the damaged part filled
+// in; the warning is the one sign of it. The message handler is the process's: it is put in
+// place while any thread reads a picture (counted under a lock) and passes on every message
+// that is not a decoder's on a reading thread. The decoders' warnings are switched on while
+// reading even where the user's logging rules turn them off.
 class DecoderMessages
 {
 public:
     DecoderMessages()
     {
-        s_current = this;
-        s_previousHandler = qInstallMessageHandler(&capture);
-        s_previousFilter = QLoggingCategory::installFilter(&enableDecoderWarnings);
+        t_current = this;
+        const QMutexLocker lock(&s_mutex);
+        if (s_readers++ == 0) {
+            s_previousHandler.store(qInstallMessageHandler(&capture));
+            s_previousFilter.store(QLoggingCategory::installFilter(&enableDecoderWarnings));
+        }
     }
     ~DecoderMessages()
     {
-        QLoggingCategory::installFilter(s_previousFilter);
-        qInstallMessageHandler(s_previousHandler);
-        s_current = nullptr;
+        t_current = nullptr;
+        const QMutexLocker lock(&s_mutex);
+        if (--s_readers == 0) {
+            QLoggingCategory::installFilter(s_previousFilter.load());
+            qInstallMessageHandler(s_previousHandler.load());
+        }
     }
     DecoderMessages(const DecoderMessages &) = delete;
     DecoderMessages &operator=(const DecoderMessages &) = delete;
@@ -45,22 +58,24 @@ public:
 private:
     static void capture(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (s_current && type != QtDebugMsg && type != QtInfoMsg && isDecoderCategory(context.category))
-            s_current->messages << text;
-        else if (s_previousHandler)
-            s_previousHandler(type, context, text);
+        if (t_current && type != QtDebugMsg && type != QtInfoMsg && isDecoderCategory(context.category))
+            t_current->messages << text;
+        else if (const QtMessageHandler previous = s_previousHandler.load())
+            previous(type, context, text);
     }
     static void enableDecoderWarnings(QLoggingCategory *category)
     {
-        if (s_previousFilter)
-            s_previousFilter(category);
+        if (const QLoggingCategory::CategoryFilter previous = s_previousFilter.load())
+            previous(category);
         if (isDecoderCategory(category->categoryName()))
             category->setEnabled(QtWarningMsg, true);
     }
 
-    static inline DecoderMessages *s_current = nullptr;
-    static inline QtMessageHandler s_previousHandler = nullptr;
-    static inline QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
+    static inline thread_local DecoderMessages *t_current = nullptr;
+    static inline QMutex s_mutex;
+    static inline int s_readers = 0;
+    static inline std::atomic<QtMessageHandler> s_previousHandler = nullptr;
+    static inline std::atomic<QLoggingCategory::CategoryFilter> s_previousFilter = nullptr;
 };
 
 // The words of a decoder warning that means the picture data stopped before its end.
@@ -271,9 +286,21 @@ std::optional<QString> cutOffShortfall(const QByteArray &format, const QByteArra
         cut = xbmCutOff(bytes);
     if (!cut)
         return std::nullopt;
-    return QStringLiteral("%1 file cut off after %2 bytes")
-        .arg(QString::fromLatin1(format.toUpper()))
-        .arg(bytes.size());
+    return cutOffDescription(format, bytes.size());
+}
+
+QString cutOffDescription(const QByteArray &format, qint64 size)
+{
+    return QStringLiteral("%1 file cut off after %2 bytes").arg(QString::fromLatin1(format.toUpper())).arg(size);
+}
+
+Failure pictureTooLarge(qint64 width, qint64 height)
+{
+    return failure(Failure::InvalidPicture,
+        QStringLiteral("Picture too large: %1 x %2 pixels, more than %3 megapixels")
+            .arg(width)
+            .arg(height)
+            .arg(maximumPicturePixels / 1'000'000));
 }
 
 int pictureAllocationLimitMegabytes()
@@ -299,6 +326,23 @@ std::optional<QString> bmpShortfall(const QByteArray &header, qint64 fileSize)
     return QStringLiteral("BMP file cut off: %1 of %2 bytes").arg(fileSize).arg(needed, 0, 'f', 0);
 }
 
+namespace {
+// A JPEG file through the row-by-row decoder, all on this thread.
+PictureLoad loadJpeg(const QByteArray &bytes)
+{
+    JpegDecoder decoder;
+    if (auto refusal = decoder.start(bytes))
+        return {{}, std::move(refusal)};
+    std::atomic<int> rowsReady = 0;
+    const std::atomic<bool> cancel = false;
+    if (auto refusal = decoder.decodeAll(rowsReady, cancel))
+        return {{}, std::move(refusal)};
+    if (const auto cut = cutOffShortfall("jpeg", bytes))
+        return {{}, failure(Failure::InvalidPicture, *cut)};
+    return {decoder.image(), std::nullopt};
+}
+} // namespace
+
 PictureLoad loadPicture(const QString &path)
 {
     const QFileInfo info(path);
@@ -315,12 +359,26 @@ PictureLoad loadPicture(const QString &path)
             failure(
                 Failure::PathFileAccess, QStringLiteral("Cannot read %1: %2").arg(name, file.errorString()))};
     const qint64 fileSize = file.size();
-    const QByteArray head = file.peek(64);
     if (fileSize == 0)
         return {{}, failure(Failure::InvalidPicture, QStringLiteral("%1 is empty").arg(name))};
 
+    // The file is read once, mapped where the file system allows, for the decoder and the
+    // checks for cuts alike.
+    const qint64 mappedSize = fileSize;
+    uchar *mapped = file.map(0, mappedSize);
+    const QByteArray bytes = mapped
+        ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(mappedSize))
+        : file.readAll();
+    if (!mapped && file.error() != QFileDevice::NoError)
+        return {{},
+            failure(
+                Failure::PathFileAccess, QStringLiteral("Cannot read %1: %2").arg(name, file.errorString()))};
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+
     QImageReader::setAllocationLimit(pictureAllocationLimitMegabytes());
-    QImageReader reader(&file);
+    QImageReader reader(&device);
     // The picture's own content decides its format, whatever its name says.
     reader.setDecideFormatFromContent(true);
     // From the first look at the header on: a damaged header is reported while its size is read.
@@ -329,15 +387,13 @@ PictureLoad loadPicture(const QString &path)
         return {{}, failure(Failure::InvalidPicture, reader.errorString())};
 
     const QByteArray format = reader.format();
+    if (format == "jpeg")
+        return loadJpeg(bytes);
+
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > maximumPicturePixels) {
-        return {{},
-            failure(Failure::InvalidPicture,
-                QStringLiteral("Picture too large: %1 x %2 pixels, more than %3 megapixels")
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(maximumPicturePixels / 1'000'000))};
-    }
+    if (size.isValid() && qint64(size.width()) * size.height() > maximumPicturePixels)
+        return {{}, pictureTooLarge(size.width(), size.height())};
+    const QByteArray head = bytes.left(64);
     if (format == "bmp") {
         if (const auto shortfall = bmpShortfall(head, fileSize))
             return {{}, failure(Failure::InvalidPicture, *shortfall)};
@@ -353,15 +409,6 @@ PictureLoad loadPicture(const QString &path)
         return {{}, failure(Failure::InvalidPicture, *truncated)};
     // Where the decoder said nothing of a cut, the file's own structure may still show one.
     if (followedToItsEnd(format, head)) {
-        if (!file.seek(0))
-            return {{},
-                failure(Failure::PathFileAccess,
-                    QStringLiteral("Cannot read %1: %2").arg(name, file.errorString()))};
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return {{},
-                failure(Failure::PathFileAccess,
-                    QStringLiteral("Cannot read %1: %2").arg(name, file.errorString()))};
         if (const auto cut = cutOffShortfall(format, bytes))
             return {{}, failure(Failure::InvalidPicture, *cut)};
     }

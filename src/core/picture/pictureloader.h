@@ -23,7 +23,15 @@ struct PictureLoad
     std::optional<Failure> failure;
 };
 
+// Safe to call on several threads at once. JPEG files go through JpegDecoder; the rest
+// through Qt's readers.
 PictureLoad loadPicture(const QString &path);
+
+// The refusal of a picture larger than maximumPicturePixels, its header's size in the words.
+Failure pictureTooLarge(qint64 width, qint64 height);
+
+// How a file of this format that ends before its picture does is described.
+QString cutOffDescription(const QByteArray &format, qint64 size);
 
 // For a BMP file's first bytes and the file's size: a description of the shortfall when the
 // pixel data the header announces does not fit in the file, nothing otherwise (also for
