@@ -71,6 +71,8 @@ int main(int argc, char *argv[])
                                             .arg(VENALIS_VERSION_MINOR)
                                             .arg(VENALIS_VERSION_PATCH));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo/venalis.svg")));
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.venalis.venalis"));
 
     QtDesktop desktop;
     IniSettingsStore settings;
