@@ -5,11 +5,13 @@
 #                                               no warning
 #   validate.sh versions SOURCE_DIR VERSION     the changelog, the AppStream releases and the
 #                                               manual page name the project's version
-#   validate.sh lintian BUILD_DIR CPACK         the package made by CPack: no lintian error
-#                                               (the warnings are printed)
+#   validate.sh package BUILD_DIR CPACK FOLDER  makes the Debian package with CPack, into
+#                                               FOLDER (emptied first)
+#   validate.sh lintian FOLDER                  the package there: no lintian error (the
+#                                               warnings are printed)
 # Exit status 77 (skipped) when the tool is not installed.
 set -u
-kind=${1:?usage: validate.sh desktop|appstream|versions|lintian ...}
+kind=${1:?usage: validate.sh desktop|appstream|versions|package|lintian ...}
 id=io.github.venalis.venalis
 
 fail() {
@@ -50,13 +52,12 @@ versions)
     grep -q '@PROJECT_VERSION@' "$dist/venalis.1.in" || fail "the manual page does not take the project's version"
     echo "version $version everywhere"
     ;;
-lintian)
-    need lintian
+package)
     need dpkg-deb
     build=$2
     cpack=${3:?the cpack program}
-    folder=$(mktemp -d "${TMPDIR:-/tmp}/venalis-lintian.XXXXXX") || fail "cannot make a temporary folder"
-    trap 'rm -rf "$folder"' EXIT
+    folder=${4:?the folder for the package}
+    rm -rf "$folder" && mkdir -p "$folder" || fail "cannot make $folder"
     "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$folder" >"$folder/cpack.log" 2>&1 ||
         fail "cpack could not make the package: $(cat "$folder/cpack.log")"
     package=$(ls "$folder"/venalis_*.deb 2>/dev/null | head -n 1)
@@ -65,6 +66,12 @@ lintian)
     contents=$(dpkg-deb --contents "$package")
     ! printf '%s\n' "$contents" | grep -qE 'tst_|bench|fuzz|rendericon' || fail "the package holds test or tool files:
 $contents"
+    dpkg-deb --info "$package"
+    ;;
+lintian)
+    need lintian
+    package=$(ls "${2:?the folder of the package}"/venalis_*.deb 2>/dev/null | head -n 1)
+    [ -n "$package" ] || fail "no venalis_*.deb in $2"
     echo "lintian $(lintian --version) on $(basename "$package"):"
     lintian --fail-on error --display-info "$package"
     status=$?

@@ -7,12 +7,12 @@
 # It installs into the running system, so it runs only as root (a throwaway CI machine) and
 # never on a system where a venalis package is installed already.
 #
-# Usage: installed.sh BUILD_DIR CPACK [PACKAGE.deb]
+# Usage: installed.sh PACKAGE.deb|FOLDER   (a folder: the venalis_*.deb in it, as
+#        tests/dist/validate.sh package leaves it)
 set -u
 . "$(dirname "$0")/lib.sh"
-build=${1:?usage: installed.sh BUILD_DIR CPACK [PACKAGE.deb]}
-cpack=${2:?usage: installed.sh BUILD_DIR CPACK [PACKAGE.deb]}
-package=${3:-}
+package=${1:?usage: installed.sh PACKAGE.deb|FOLDER}
+[ -d "$package" ] && package=$(ls "$package"/venalis_*.deb 2>/dev/null | head -n 1)
 id=io.github.venalis.venalis
 
 [ "$(id -u)" -eq 0 ] || e2e_skip "installing a package needs root"
@@ -36,12 +36,7 @@ installed_cleanup() {
 }
 trap installed_cleanup EXIT
 
-if [ -z "$package" ]; then
-    "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1 ||
-        e2e_fail "cpack could not make the package: $(cat "$E2E_TMP/cpack.log")"
-    package=$(ls "$E2E_TMP"/package/venalis_*.deb 2>/dev/null | head -n 1)
-fi
-[ -f "$package" ] || e2e_fail "no package at ${package:-$E2E_TMP/package}"
+[ -f "$package" ] || e2e_fail "no package at $1 (make it with cpack -G DEB)"
 dpkg -i "$package" >"$E2E_TMP/dpkg.log" 2>&1 || e2e_fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg.log")"
 e2e_log "installed $(basename "$package")"
 
@@ -58,10 +53,17 @@ version=$(env -u DISPLAY /usr/bin/venalis --version) || e2e_fail "venalis --vers
     e2e_fail "venalis --version says \"$version\", the package is $(dpkg-query -W -f='${Version}' venalis)"
 e2e_log "files in place; $version"
 
-# The package's triggers have done this already; done again, the test does not depend on
-# their timing.
-update-mime-database /usr/share/mime >/dev/null 2>&1 || e2e_fail "update-mime-database failed"
-update-desktop-database /usr/share/applications >/dev/null 2>&1 || e2e_fail "update-desktop-database failed"
+# The package's triggers register the file type and the menu entry; where they are deferred
+# (dpkg --no-triggers, some container images), the test registers them itself.
+registered() {
+    grep -qs '^application/x-venalis-bee=' /usr/share/applications/mimeinfo.cache &&
+        grep -qs 'application/x-venalis-bee' /usr/share/mime/globs2
+}
+if ! registered; then
+    update-mime-database /usr/share/mime >/dev/null 2>&1 || e2e_fail "update-mime-database failed"
+    update-desktop-database /usr/share/applications >/dev/null 2>&1 || e2e_fail "update-desktop-database failed"
+    registered || e2e_fail "the file type or the menu entry is not registered"
+fi
 
 data=$E2E_TMP/data
 printf '1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\r\n21\t22\t23\t24\t25\t26\t27\t28\t29\t30\t31\t32\t33\t34' \
