@@ -3,7 +3,8 @@
 #   tools/deps.sh build   what building and running the program needs
 #   tools/deps.sh test    that, plus what the test suite needs (X server, window manager,
 #                         xdotool, xclip, LibreOffice for the template check, clang for
-#                         the fuzzers)
+#                         the fuzzers, and Debian's packaging tools and validators for the
+#                         package checks)
 set -euo pipefail
 
 build_packages=(
@@ -16,6 +17,7 @@ test_packages=(
     xvfb xauth openbox xdotool x11-utils xclip imagemagick libjpeg-turbo-progs
     libreoffice-calc-nogui
     clang libclang-rt-14-dev
+    dpkg-dev file fakeroot lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
 
 case "${1:-build}" in

@@ -27,9 +27,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
 status=0
 # The sanitized program is slower, which widens the timing windows of the end-to-end tests:
 # a test that fails once is run once more. A sanitizer report is never lost that way: its
-# file stays and fails the run below.
+# file stays and fails the run below. The package checks are left to the plain build: a
+# package is made from a release build, and this one has no icons or manual built.
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 --repeat until-pass:2 \
-    -E '^workbook_template$' || status=1
+    -E '^(workbook_template|dist_.*|e2e_installed)$' || status=1
 
 reports=("$logs"/*)
 if [ -e "${reports[0]}" ]; then

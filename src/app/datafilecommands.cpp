@@ -20,6 +20,8 @@ void reportFileNotFound(Desktop &desktop)
     desktop.message(QStringLiteral("File not Found"), QString::number(Failure::FileNotFound),
         Desktop::Buttons::Ok, Desktop::Icon::None);
 }
+
+void readDataFileInto(Venalis &app, const QString &name);
 } // namespace
 
 void savedatafile(Venalis &app)
@@ -71,13 +73,28 @@ void Getdatafile(Venalis &app)
     if (main->newdataset() == frmdata::Cancelled)
         return;
     Desktop &desktop = app.desktop();
-    MeasurementTable *table = main->table();
     const auto name = desktop.openFileName(QStringLiteral("bee file|*.bee|all files|*.*"), QString());
     if (!name)
         return;
-    table->setDatafilename(*name);
+    readDataFileInto(app, *name);
+}
 
-    const datafile::ReadResult read = datafile::readDataFile(*name);
+void openDataFileAt(Venalis &app, const QString &path)
+{
+    if (app.mainWindow()->newdataset() == frmdata::Cancelled)
+        return;
+    readDataFileInto(app, path);
+}
+
+namespace {
+// Fills the table, just emptied, from the file.
+void readDataFileInto(Venalis &app, const QString &name)
+{
+    Desktop &desktop = app.desktop();
+    MeasurementTable *table = app.mainWindow()->table();
+    table->setDatafilename(name);
+
+    const datafile::ReadResult read = datafile::readDataFile(name);
     if (read.failure) {
         if (read.failure->code == Failure::FileNotFound)
             reportFileNotFound(desktop);
@@ -99,6 +116,7 @@ void Getdatafile(Venalis &app)
         table->setRow(rows + 1);
     table->setDatasaved(true);
 }
+} // namespace
 
 void Export(Venalis &app)
 {

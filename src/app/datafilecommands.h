@@ -1,6 +1,7 @@
 // The data file commands of the main window: save, open, and the spreadsheet export.
 #pragma once
 
+class QString;
 class Venalis;
 
 namespace commands {
@@ -10,6 +11,8 @@ void savedatafile(Venalis &app);
 void writedatafile(Venalis &app);
 // Starts a new table and fills it from a data file the user chooses.
 void Getdatafile(Venalis &app);
+// The same for a file named on the command line: no dialog.
+void openDataFileAt(Venalis &app, const QString &path);
 // Puts the table's text on the clipboard and opens a copy of the template workbook.
 void Export(Venalis &app);
 } // namespace commands

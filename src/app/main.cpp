@@ -1,10 +1,13 @@
+#include "app/startupfiles.h"
 #include "app/venalis.h"
+#include "core/app/commandline.h"
 #include "windows/qtdesktop.h"
 #include "core/shell/settingsstore.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // Without a display Qt aborts with a core dump; say what is missing instead.
@@ -18,10 +21,42 @@ bool displayAvailable()
     return true;
 #endif
 }
+
+QStringList rawArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The hook for `venalis --export OUTPUT DATAFILE`: the exporter that runs without windows
+// plugs in here and returns the program's exit status.
+int runExportRequest(const commandline::ExportRequest &request)
+{
+    Q_UNUSED(request);
+    return EXIT_FAILURE;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Help, the version and mistakes on the command line are answered without a display.
+    const commandline::CommandLine line = commandline::parse(rawArguments(argc, argv));
+    switch (line.action) {
+    case commandline::CommandLine::Action::Help:
+    case commandline::CommandLine::Action::Version:
+        std::fputs(line.text.toLocal8Bit().constData(), stdout);
+        return EXIT_SUCCESS;
+    case commandline::CommandLine::Action::Error:
+        std::fputs(line.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case commandline::CommandLine::Action::Run:
+        break;
+    }
+    if (line.exportRequest)
+        return runExportRequest(*line.exportRequest);
+
     if (!displayAvailable()) {
         std::fprintf(stderr,
             "venalis: no display found; start it from a desktop session "
@@ -36,10 +71,13 @@ int main(int argc, char *argv[])
                                             .arg(VENALIS_VERSION_MINOR)
                                             .arg(VENALIS_VERSION_PATCH));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo/venalis.svg")));
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.venalis.venalis"));
 
     QtDesktop desktop;
     IniSettingsStore settings;
     Venalis venalis(desktop, settings);
     venalis.start();
+    openFilesAfterSplash(venalis, line.files);
     return application.exec();
 }

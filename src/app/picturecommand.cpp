@@ -55,7 +55,14 @@ void openPictureFile(Venalis &app)
     const auto chosen = desktop.openFileName(pictureFilter(), QString());
     if (!chosen)
         return; // cancelled: nothing changes
-    main->picturefilename = *chosen;
+    openPictureAt(app, *chosen);
+}
+
+void openPictureAt(Venalis &app, const QString &path)
+{
+    Desktop &desktop = app.desktop();
+    frmdata *main = app.mainWindow();
+    main->picturefilename = path;
     if (main->picturefilename.isEmpty())
         return;
     main->picturepath = main->picturefilename;

@@ -7,6 +7,8 @@ class Venalis;
 
 namespace commands {
 void openPictureFile(Venalis &app);
+// The same for a picture named on the command line: no dialog.
+void openPictureAt(Venalis &app, const QString &path);
 
 // The file dialog's filter for wing pictures.
 QString pictureFilter();

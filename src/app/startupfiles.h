@@ -1,0 +1,14 @@
+// Files named on the command line (or handed over by the desktop's file manager), opened as
+// the open commands open a file the user chose, once the splash has handed over.
+#pragma once
+
+#include <QStringList>
+
+class Venalis;
+
+// Data files (.bee) go to the table, anything else to the picture window, in the order given.
+void openFiles(Venalis &app, const QStringList &files);
+
+// Opens the files when the start-up splash has gone and the main window is shown; call it
+// after Venalis::start(). Relative names are taken from the current folder now.
+void openFilesAfterSplash(Venalis &app, const QStringList &files);

@@ -1,0 +1,136 @@
+// Files named on the command line: each opens as the open commands open a chosen file, with
+// their reports, and only once the splash has handed over to the main window.
+#include "app/startupfiles.h"
+#include "windows/mainwindow.h"
+#include "core/measure/measurementtable.h"
+#include "windows/splashwindow.h"
+#include "support/testapp.h"
+#include "support/testpictures.h"
+#include "windows/picturewindow.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray twoWings = "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\r\n"
+                            "21\t22\t23\t24\t25\t26\t27\t28\t29\t30\t31\t32\t33\t34";
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+int completeRows(Venalis &venalis)
+{
+    const QString text = venalis.mainWindow()->table()->gridtext();
+    return text.isEmpty() ? 0 : int(text.split(QStringLiteral("\r\n")).size());
+}
+} // namespace
+
+class TestStartupFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void opensEachFileByItsKind_data();
+    void opensEachFileByItsKind();
+    void waitsForTheSplashToHandOver();
+
+private:
+    QTemporaryDir m_folder;
+    QString path(const char *name) const { return m_folder.filePath(QLatin1String(name)); }
+};
+
+void TestStartupFiles::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    write(path("wings.BEE"), twoWings);
+    QVERIFY(testPattern(40, 30).save(path("wing.bmp")));
+    write(path("text.jpg"), "not a picture");
+}
+
+void TestStartupFiles::opensEachFileByItsKind_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("wingTitle"); // empty: no picture window
+    QTest::addColumn<QStringList>("boxes");
+
+    QTest::newRow("data file, upper-case extension") << QStringList {"wings.BEE"} << 2 << "" << QStringList();
+    QTest::newRow("picture") << QStringList {"wing.bmp"} << 0 << "wing.bmp" << QStringList();
+    QTest::newRow("picture and data file")
+        << QStringList {"wing.bmp", "wings.BEE"} << 2 << "wing.bmp" << QStringList();
+    QTest::newRow("missing data file")
+        << QStringList {"gone.bee"} << 0 << "" << QStringList {"File not Found"};
+    QTest::newRow("missing picture") << QStringList {"gone.jpg"} << 0 << ""
+                                     << QStringList {"File not found."};
+    QTest::newRow("a bad picture does not stop the data file")
+        << QStringList {"text.jpg", "wings.BEE"} << 2 << "" << QStringList {"Invalid Picture Format"};
+}
+
+void TestStartupFiles::opensEachFileByItsKind()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, rows);
+    QFETCH(QString, wingTitle);
+    QFETCH(QStringList, boxes);
+
+    TestApp app;
+    app.presetLayouts();
+    for (QString &file : files)
+        file = m_folder.filePath(file);
+    for (const QString &text : std::as_const(boxes))
+        app.desktop.expectMessage(text);
+
+    openFiles(app.venalis, files);
+
+    QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+    QVERIFY(app.desktop.fileDialogs.isEmpty());
+    QCOMPARE(completeRows(app.venalis), rows);
+    MeasurementTable *table = app.venalis.mainWindow()->table();
+    if (rows > 0) {
+        QCOMPARE(table->datafilename(), m_folder.filePath(QStringLiteral("wings.BEE")));
+        QVERIFY(table->datasaved());
+        QCOMPARE(table->row(), rows + 1);
+    }
+    frmwing *wing = app.venalis.existingWingWindow();
+    if (wingTitle.isEmpty()) {
+        QVERIFY(!wing || !wing->isVisible());
+    } else {
+        QVERIFY(wing && wing->isVisible());
+        QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(m_folder.filePath(wingTitle)));
+    }
+}
+
+void TestStartupFiles::waitsForTheSplashToHandOver()
+{
+    TestApp app;
+    app.presetLayouts();
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    app.venalis.start();
+    openFilesAfterSplash(app.venalis, {QStringLiteral("wings.BEE")});
+    // A relative name means the folder the program was started in, even if that changes.
+    QVERIFY(QDir::setCurrent(before));
+
+    QCoreApplication::processEvents();
+    QCOMPARE(completeRows(app.venalis), 0);
+
+    QPointer<frmSplash> splash = app.venalis.existingSplash();
+    QVERIFY(QMetaObject::invokeMethod(splash->timer(), "timeout"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(splash.isNull());
+    QVERIFY(app.venalis.mainWindow()->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(completeRows(app.venalis), 2);
+    QCOMPARE(
+        app.venalis.mainWindow()->table()->datafilename(), m_folder.filePath(QStringLiteral("wings.BEE")));
+    QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+}
+
+QTEST_MAIN(TestStartupFiles)
+#include "tst_startupfiles.moc"
