@@ -181,9 +181,9 @@ struct Program
     // Closes the picture and the navigation windows, so the next open starts from nothing.
     void closePicture()
     {
-        if (frmwing *wing = venalis.existingWingWindow())
+        if (PictureWindow *wing = venalis.existingWingWindow())
             wing->close();
-        if (Frmnavi *navi = venalis.existingNaviWindow())
+        if (NavigationWindow *navi = venalis.existingNaviWindow())
             navi->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -389,8 +389,8 @@ struct StepFigures
 StepFigures measureSteps(Program &program, const QString &path, int steps)
 {
     program.open(path);
-    frmwing *wing = program.venalis.existingWingWindow();
-    Frmnavi *navi = program.venalis.naviWindow();
+    PictureWindow *wing = program.venalis.existingWingWindow();
+    NavigationWindow *navi = program.venalis.naviWindow();
     navi->show();
     QCoreApplication::processEvents();
     QScrollBar *h = wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
@@ -548,7 +548,7 @@ int main(int argc, char *argv[])
         {std::tuple {"35mp.jpg", 7200, 4861}, std::tuple {"100mp.jpg", 12000, 8334}}) {
         const QString path = make(dir, QLatin1String(name), width, height, "jpeg");
         const double ms = milliseconds([&] { program.open(path); });
-        frmwing *wing = program.venalis.existingWingWindow();
+        PictureWindow *wing = program.venalis.existingWingWindow();
         const bool opened = wing && wing->picture() && wing->picture()->size() == QSize(width, height);
         std::printf("  %-9s %s in %.0f ms\n", name, opened ? "opens" : "DOES NOT OPEN", ms);
         program.closePicture();

@@ -1,5 +1,6 @@
 // The About box: the splash shown again over disabled windows, waiting for the user.
 #include "windows/guidewindow.h"
+#include "core/document/measurementdocument.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "app/companioncommands.h"
@@ -65,7 +66,7 @@ void TestAbout::aboutBeforeAnyPictureCreatesTheWindowsHiddenAndDisabled()
     QVERIFY(!app->venalis.existingWingWindow()->isVisible());
     QVERIFY(!app->venalis.existingGuideWindow()->isVisible());
     QVERIFY(!app->venalis.existingNaviWindow()->isVisible());
-    frmSplash *splash = app->venalis.existingSplash();
+    SplashWindow *splash = app->venalis.existingSplash();
     QVERIFY(splash);
     QVERIFY(splash->isVisible());
     QCOMPARE(app->desktop.problems(), QString());
@@ -75,7 +76,7 @@ void TestAbout::splashWaitsForTheUser()
 {
     auto app = startedApp();
     commands::About(app->venalis);
-    frmSplash *splash = app->venalis.existingSplash();
+    SplashWindow *splash = app->venalis.existingSplash();
     QVERIFY(splash->continueLabel()->isVisible());
     QCOMPARE(splash->continueLabel()->text(), QStringLiteral("Click to continue"));
     QVERIFY(!splash->timer()->isActive());
@@ -97,7 +98,7 @@ void TestAbout::closingTheSplashEnablesEveryWindow()
     QFETCH(QString, how);
     auto app = startedApp();
     commands::About(app->venalis);
-    QPointer<frmSplash> splash = app->venalis.existingSplash();
+    QPointer<SplashWindow> splash = app->venalis.existingSplash();
     if (how == QLatin1String("key"))
         QTest::keyClick(splash, Qt::Key_Space);
     else
@@ -120,8 +121,8 @@ void TestAbout::shownAndPinnedWindowsStaySoThroughAbout()
     commands::Showguide(app->venalis);
     commands::Guideontop(app->venalis);
     commands::navigationwindow(app->venalis);
-    Frmguide *guide = app->venalis.existingGuideWindow();
-    Frmnavi *navi = app->venalis.existingNaviWindow();
+    GuideWindow *guide = app->venalis.existingGuideWindow();
+    NavigationWindow *navi = app->venalis.existingNaviWindow();
 
     commands::About(app->venalis);
     QVERIFY(!guide->isEnabled());
@@ -143,14 +144,14 @@ void TestAbout::shownAndPinnedWindowsStaySoThroughAbout()
 void TestAbout::companionCommandsWorkAfterAbout()
 {
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     commands::About(app->venalis);
     app->venalis.existingSplash()->close();
     QVERIFY(app->venalis.existingWingWindow()->isEnabled());
 
     commands::Guideontop(app->venalis);
     commands::Showguide(app->venalis);
-    Frmguide *guide = app->venalis.existingGuideWindow();
+    GuideWindow *guide = app->venalis.existingGuideWindow();
     QVERIFY(guide->isVisible());
     QVERIFY(guide->isEnabled());
     QVERIFY(staysOnTop(guide));
@@ -158,7 +159,7 @@ void TestAbout::companionCommandsWorkAfterAbout()
 
     commands::navitop(app->venalis);
     commands::navigationwindow(app->venalis);
-    Frmnavi *navi = app->venalis.existingNaviWindow();
+    NavigationWindow *navi = app->venalis.existingNaviWindow();
     QVERIFY(navi->isVisible());
     QVERIFY(navi->isEnabled());
     QVERIFY(staysOnTop(navi));
@@ -171,12 +172,12 @@ void TestAbout::recordingWorksAfterAbout()
     const QString sample = QStringLiteral(VENALIS_SAMPLES "/wing.jpg");
     app->desktop.expectFileDialog(sample);
     app->venalis.mainWindow()->toolbarButtonClick(1);
-    frmwing *wing = app->venalis.wingWindow();
+    PictureWindow *wing = app->venalis.wingWindow();
     auto *picture = wing->findChild<QWidget *>(QStringLiteral("Picture2"));
     if (!picture)
         QSKIP("Recording a click needs the real wing picture window");
     QVERIFY(wing->isVisible());
-    MeasurementTable *table = app->venalis.mainWindow()->table();
+    MeasurementDocument *table = &app->startedDocument();
     QVERIFY(table->text(1, 1).isEmpty());
 
     commands::About(app->venalis);

@@ -10,6 +10,7 @@
 #include "windows/navigationwindow.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QApplication>
 #include <QWindow>
 #include <QtTest>
@@ -24,7 +25,7 @@ struct CompanionCase
     QWidget *(*window)(Venalis &);
     QWidget *(*existing)(const Venalis &);
     void (*pinCommand)(Venalis &);
-    bool (frmdata::*checkMark)() const;
+    bool (MainWindow::*checkMark)() const;
     int button;
     int unpinnedPicture;
     int pinnedPicture;
@@ -35,15 +36,15 @@ CompanionCase companionCase(Companion companion)
     if (companion == Companion::Guide)
         return {[](Venalis &app) -> QWidget * { return app.guideWindow(); },
             [](const Venalis &app) -> QWidget * { return app.existingGuideWindow(); }, commands::Guideontop,
-            &frmdata::guideOnTop, 7, 3, 5};
+            &MainWindow::guideOnTop, 7, 3, 5};
     return {[](Venalis &app) -> QWidget * { return app.naviWindow(); },
         [](const Venalis &app) -> QWidget * { return app.existingNaviWindow(); }, commands::navitop,
-        &frmdata::naviOnTop, 9, 11, 12};
+        &MainWindow::naviOnTop, 9, 11, 12};
 }
 
-QAction *toolbarButton(frmdata *main, int number)
+QAction *toolbarButton(MainWindow *main, int number)
 {
-    return main->findChild<QAction *>(QStringLiteral("Button%1").arg(number));
+    return main->findChild<QToolButton *>(QStringLiteral("Button%1").arg(number))->defaultAction();
 }
 
 bool samePicture(const QIcon &a, const QIcon &b)
@@ -66,7 +67,7 @@ QRect pixelsOf(const QWidget *window, const Desktop &desktop)
 
 // The navigation window's own load and unload pin it and reset the main window's caption;
 // until that window is built, the place for it is a plain window without its thumbnail.
-bool isRealNavigationWindow(const Frmnavi *navi)
+bool isRealNavigationWindow(const NavigationWindow *navi)
 {
     return navi->findChild<QWidget *>(QStringLiteral("Image1")) != nullptr;
 }
@@ -75,7 +76,7 @@ std::unique_ptr<TestApp> startedApp()
 {
     auto app = std::make_unique<TestApp>();
     app->presetLayouts();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     main->show();
     return app;
 }
@@ -143,7 +144,7 @@ void TestCompanion::pinRectangle()
 void TestCompanion::captionsAtStart()
 {
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     QCOMPARE(main->showGuideCaption(), QStringLiteral("Show Guide"));
     QCOMPARE(main->navigationCaption(), QStringLiteral("Show navigation window"));
     QVERIFY(!main->guideOnTop());
@@ -155,11 +156,11 @@ void TestCompanion::captionsAtStart()
 void TestCompanion::showGuideHidesAndShowsTheSameWindow()
 {
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
 
     // Toolbar button 6 runs the same command as the menu.
     toolbarButton(main, 6)->trigger();
-    Frmguide *guide = app->venalis.existingGuideWindow();
+    GuideWindow *guide = app->venalis.existingGuideWindow();
     QVERIFY(guide);
     QVERIFY(guide->isVisible());
     QCOMPARE(main->showGuideCaption(), QStringLiteral("Hide guide"));
@@ -179,10 +180,10 @@ void TestCompanion::showGuideHidesAndShowsTheSameWindow()
 void TestCompanion::pinnedGuideStaysPinnedThroughHideAndShow()
 {
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     commands::Showguide(app->venalis);
     commands::Guideontop(app->venalis);
-    Frmguide *guide = app->venalis.existingGuideWindow();
+    GuideWindow *guide = app->venalis.existingGuideWindow();
     QVERIFY(staysOnTop(guide));
     QVERIFY(nativePin(guide));
 
@@ -236,7 +237,7 @@ void TestCompanion::pinningNeverShownWindowCreatesItHiddenAndPinned()
     QFETCH(Companion, companion);
     const CompanionCase c = companionCase(companion);
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     QVERIFY(!c.existing(app->venalis));
 
     c.pinCommand(app->venalis);
@@ -267,7 +268,7 @@ void TestCompanion::twoClicksOnTheButtonReturnToUnpinned()
     QFETCH(Companion, companion);
     const CompanionCase c = companionCase(companion);
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     QAction *button = toolbarButton(main, c.button);
     QVERIFY(button);
     QVERIFY(!button->isChecked());
@@ -300,7 +301,7 @@ void TestCompanion::checkMarkDecidesNotTheWindow()
     QFETCH(Companion, companion);
     const CompanionCase c = companionCase(companion);
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     QWidget *window = c.window(app->venalis);
 
     // Window pinned, check mark clear: the command pins (it already is) and checks.
@@ -365,7 +366,7 @@ void TestCompanion::pinningEnablesTheWindowAndFocusesTheMainWindow()
     QFETCH(Companion, companion);
     const CompanionCase c = companionCase(companion);
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     QWidget *window = c.window(app->venalis);
     window->show();
     window->activateWindow();
@@ -387,10 +388,10 @@ void TestCompanion::pinningEnablesTheWindowAndFocusesTheMainWindow()
 void TestCompanion::navigationWindowOpensAndCloses()
 {
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
 
     toolbarButton(main, 8)->trigger();
-    QPointer<Frmnavi> first = app->venalis.existingNaviWindow();
+    QPointer<NavigationWindow> first = app->venalis.existingNaviWindow();
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QCOMPARE(main->navigationCaption(), QStringLiteral("Close navigation window"));
@@ -401,7 +402,7 @@ void TestCompanion::navigationWindowOpensAndCloses()
     QVERIFY(!app->venalis.existingNaviWindow());
 
     commands::navigationwindow(app->venalis);
-    Frmnavi *second = app->venalis.existingNaviWindow();
+    NavigationWindow *second = app->venalis.existingNaviWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QCOMPARE(main->navigationCaption(), QStringLiteral("Close navigation window"));
@@ -417,10 +418,10 @@ void TestCompanion::navigationWindowOpensAndCloses()
 void TestCompanion::pinnedNavigationWindowIsPinnedAgainWhenReopened()
 {
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     commands::navigationwindow(app->venalis);
     commands::navitop(app->venalis);
-    QPointer<Frmnavi> first = app->venalis.existingNaviWindow();
+    QPointer<NavigationWindow> first = app->venalis.existingNaviWindow();
     QVERIFY(nativePin(first));
 
     commands::navigationwindow(app->venalis); // "Close navigation window"
@@ -428,7 +429,7 @@ void TestCompanion::pinnedNavigationWindowIsPinnedAgainWhenReopened()
     QVERIFY(main->naviOnTop());
 
     commands::navigationwindow(app->venalis); // "Show navigation window"
-    Frmnavi *second = app->venalis.existingNaviWindow();
+    NavigationWindow *second = app->venalis.existingNaviWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());
     if (!isRealNavigationWindow(second))
@@ -442,9 +443,9 @@ void TestCompanion::pinnedNavigationWindowIsPinnedAgainWhenReopened()
 void TestCompanion::closeBoxResetsTheNavigationCaption()
 {
     auto app = startedApp();
-    frmdata *main = app->venalis.mainWindow();
+    MainWindow *main = app->venalis.mainWindow();
     commands::navigationwindow(app->venalis);
-    QPointer<Frmnavi> first = app->venalis.existingNaviWindow();
+    QPointer<NavigationWindow> first = app->venalis.existingNaviWindow();
     QCOMPARE(main->navigationCaption(), QStringLiteral("Close navigation window"));
     const bool real = isRealNavigationWindow(first);
 
@@ -456,7 +457,7 @@ void TestCompanion::closeBoxResetsTheNavigationCaption()
 
     // The next Click shows a new window, whatever the caption said.
     commands::navigationwindow(app->venalis);
-    Frmnavi *second = app->venalis.existingNaviWindow();
+    NavigationWindow *second = app->venalis.existingNaviWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QCOMPARE(main->navigationCaption(), QStringLiteral("Close navigation window"));

@@ -1,6 +1,7 @@
 // Data files: the reader and writer on their own, then the save and open commands through
 // the main window with a scripted desktop.
 #include "app/datafilecommands.h"
+#include "core/document/measurementdocument.h"
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
 #include "windows/mainwindow.h"
@@ -46,13 +47,14 @@ QByteArray garbage(int size)
     return bytes;
 }
 
-void fillRow(MeasurementTable *table, int row, const QStringList &values)
+template<typename Table>
+void fillRow(Table *table, int row, const QStringList &values)
 {
     for (qsizetype col = 0; col < values.size(); ++col)
         table->setText(row, int(col) + 1, values.at(col));
 }
 
-QStringList tableRow(const MeasurementTable *table, int row)
+QStringList tableRow(const MeasurementDocument *table, int row)
 {
     QStringList values;
     for (int col = 1; col <= MeasurementTable::Columns; ++col)
@@ -357,7 +359,7 @@ void TestDataFile::saveWithNoCompleteRow()
 {
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1).mid(0, 13));
     table->setDatasaved(false);
     app.desktop.expectMessage(QStringLiteral("No data to save"));
@@ -387,7 +389,7 @@ void TestDataFile::saveProposesAndFilters()
     QFETCH(QString, proposed);
     TestApp app;
     app.presetLayouts();
-    fillRow(app.venalis.mainWindow()->table(), 1, rowValues(1));
+    fillRow(&app.startedDocument(), 1, rowValues(1));
     if (caption.isEmpty()) {
         const QString own = app.venalis.wingWindow()->windowTitle();
         QVERIFY(own.size() >= 4);
@@ -408,7 +410,7 @@ void TestDataFile::saveCancelled()
 {
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     table->setDatasaved(false);
     app.desktop.expectFileDialog(std::nullopt);
@@ -423,9 +425,9 @@ void TestDataFile::closeQuestionNoSaves()
 {
     TestApp app;
     app.presetLayouts();
-    frmdata *main = app.venalis.mainWindow();
-    fillRow(main->table(), 1, rowValues(1));
-    main->table()->setDatasaved(false);
+    MainWindow *main = app.venalis.mainWindow();
+    fillRow((&app.startedDocument()), 1, rowValues(1));
+    (&app.startedDocument())->setDatasaved(false);
     main->show();
     const QString file = path(QStringLiteral("closing.bee"));
     app.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer::No);
@@ -433,7 +435,7 @@ void TestDataFile::closeQuestionNoSaves()
     QVERIFY(!main->close());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(readBytes(file), line(rowValues(1)));
-    QVERIFY(main->table()->datasaved());
+    QVERIFY((&app.startedDocument())->datasaved());
     // Saved, so the next close asks nothing.
     QVERIFY(main->close());
 }
@@ -442,7 +444,7 @@ void TestDataFile::saveWritesCompleteRowsOnly()
 {
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     fillRow(table, 2, rowValues(2));
     QStringList row3 = rowValues(3);
@@ -477,7 +479,7 @@ void TestDataFile::saveKeepsTheOpenedFileName()
 {
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     app.venalis.wingWindow()->setWindowTitle(QStringLiteral("/wings/w3.jpg"));
     const QString opened = path(QStringLiteral("opened.bee"));
     QVERIFY(writeBytes(opened, line(rowValues(1))));
@@ -522,7 +524,7 @@ void TestDataFile::saveFailureIsReportedOnceAndNotSaved()
 
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     table->setDatasaved(false);
     app.desktop.expectFileDialog(QDir::cleanPath(path(target)));
@@ -548,7 +550,7 @@ void TestDataFile::saveOnAFullDisk()
 
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     // Fifty rows of long values: more than the disk has left.
     for (int row = 1; row <= 50; ++row) {
         QStringList values = rowValues(row);
@@ -570,7 +572,7 @@ void TestDataFile::saveRefusesCharactersWithoutSingleByteForm()
 {
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     QStringList values = rowValues(2);
     values[9] = QStringLiteral("\u0661\u066b\u0665");
@@ -595,7 +597,7 @@ void TestDataFile::openCancelledQuestionKeepsTheTable()
 {
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     table->setCursor(2, 3);
     table->setDatasaved(false);
@@ -615,7 +617,7 @@ void TestDataFile::openCancelledDialogLeavesAnEmptyTable()
 {
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     table->setDatasaved(false);
     table->setDatafilename(QStringLiteral("/data/earlier.bee"));
@@ -661,7 +663,7 @@ void TestDataFile::openFillsRowsAndMovesTheCursor()
 
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     table->setCursor(7, 5);
     app.desktop.expectFileDialog(file);
     commands::Getdatafile(app.venalis);
@@ -711,7 +713,7 @@ void TestDataFile::openBadFiles()
 
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     table->setDatasaved(false);
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
@@ -736,7 +738,7 @@ void TestDataFile::openDropsValuesBeyondTheLastColumnWithOneReport()
         file, lines({line(rowValues(1) + QStringList {"a", "b"}), line(rowValues(2) + QStringList {"c"})})));
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     app.desktop.expectFileDialog(file);
     app.desktop.expectMessage(generalErrorText());
     commands::Getdatafile(app.venalis);
@@ -765,7 +767,7 @@ void TestDataFile::roundTripIsByteExact()
 
     TestApp app;
     app.presetLayouts();
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     app.desktop.expectFileDialog(source);
     commands::Getdatafile(app.venalis);
     QCOMPARE(table->text(1, 1), QStringLiteral("12,5"));

@@ -1,6 +1,7 @@
 // The spreadsheet export: the table's text on the clipboard, and a copy of the template
 // workbook in the temporary folder, opened by the desktop.
 #include "app/datafilecommands.h"
+#include "core/document/measurementdocument.h"
 #include "core/datafile/spreadsheetexport.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
@@ -20,7 +21,7 @@ using namespace fixtures;
 namespace {
 const QByteArray templateBytes = "template workbook";
 
-void fillRow(MeasurementTable *table, int row, const QStringList &values)
+void fillRow(MeasurementDocument *table, int row, const QStringList &values)
 {
     for (qsizetype col = 0; col < values.size(); ++col)
         table->setText(row, int(col) + 1, values.at(col));
@@ -54,7 +55,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestApp> m_app;
     QString path(const QString &name) const { return QDir::cleanPath(m_dir->filePath(name)); }
-    MeasurementTable *table() const { return m_app->venalis.mainWindow()->table(); }
+    MeasurementDocument *table() const { return &m_app->startedDocument(); }
 };
 
 void TestExport::init()

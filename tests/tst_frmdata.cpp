@@ -2,6 +2,7 @@
 // layout it stores, and minimising.
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
+#include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/failure.h"
 #include "support/testapp.h"
@@ -9,20 +10,26 @@
 #include "windows/picturewindow.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QTableView>
 #include <QtTest>
 
 namespace {
-void fillRow(MeasurementTable *table, int row, int columns = MeasurementTable::Columns)
+void fillRow(MeasurementDocument *table, int row, int columns = MeasurementTable::Columns)
 {
     for (int col = 1; col <= columns; ++col)
         table->setText(row, col, QString::number(col * 10));
 }
 
+// A command by its action's name, or a toolbar button's command by the button's name.
 QAction *action(QWidget *window, const char *name)
 {
-    return window->findChild<QAction *>(QLatin1String(name));
+    if (auto *found = window->findChild<QAction *>(QLatin1String(name)))
+        return found;
+    if (auto *button = window->findChild<QToolButton *>(QLatin1String(name)))
+        return button->defaultAction();
+    return nullptr;
 }
 
 QStringList writtenKeys(const MemorySettings &settings)
@@ -45,7 +52,7 @@ private Q_SLOTS:
         app.presetLayouts();
         app.settings.preset(QStringLiteral("guideontop"), QStringLiteral("false"));
         app.settings.preset(QStringLiteral("navitop"), QStringLiteral("TRUE"));
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
         QCOMPARE(main->windowTitle(), QStringLiteral("Venalis measurements"));
         QCOMPARE(main->frameGeometry(), QRect(100, 100, 600, 400));
@@ -56,9 +63,9 @@ private Q_SLOTS:
         QCOMPARE(action(main, "Button9")->property("picture").toInt(), 12);
         QCOMPARE(action(main, "Button7")->property("picture").toInt(), 3);
         QVERIFY(!main->isVisible());
-        QCOMPARE(main->table()->row(), 1);
-        QCOMPARE(main->table()->col(), 1);
-        QVERIFY(main->table()->datasaved());
+        QCOMPARE((&app.startedDocument())->row(), 1);
+        QCOMPARE((&app.startedDocument())->col(), 1);
+        QVERIFY((&app.startedDocument())->datasaved());
     }
 
     void reportsBadStoredValuesOnceEach_data()
@@ -85,7 +92,7 @@ private Q_SLOTS:
         else
             app.settings.preset(key, value);
         app.desktop.expectMessage(generalErrorText());
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
         QCOMPARE(app.desktop.boxes.size(), 1);
         QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Type mismatch"));
@@ -102,7 +109,7 @@ private Q_SLOTS:
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         const struct
         {
             const char *name;
@@ -168,12 +175,12 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->show();
-        fillRow(main->table(), 1, completeRows ? 14 : 12);
+        fillRow((&app.startedDocument()), 1, completeRows ? 14 : 12);
         for (int row = 2; row <= completeRows; ++row)
-            fillRow(main->table(), row);
-        main->table()->setDatasaved(saved);
+            fillRow((&app.startedDocument()), row);
+        (&app.startedDocument())->setDatasaved(saved);
         if (asked)
             app.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer(answer));
 
@@ -192,7 +199,7 @@ private Q_SLOTS:
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->setGuideOnTop(true);
         main->show();
         QVERIFY(main->close());
@@ -213,7 +220,7 @@ private Q_SLOTS:
         QFETCH(int, state);
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->show();
         main->setWindowState(Qt::WindowState(state));
         app.settings.writes.clear();
@@ -244,8 +251,8 @@ private Q_SLOTS:
         QFETCH(bool, emptied);
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
-        MeasurementTable *table = main->table();
+        MainWindow *main = app.venalis.mainWindow();
+        MeasurementDocument *table = (&app.startedDocument());
         fillRow(table, 1);
         table->setCursor(2, 5);
         table->setDatasaved(saved);
@@ -265,30 +272,30 @@ private Q_SLOTS:
         QCOMPARE(table->datasaved(), emptied || saved);
         QCOMPARE(table->datafilename().isEmpty(), emptied);
         if (!emptied)
-            QCOMPARE(main->newdataset(), int(frmdata::Cancelled));
+            QCOMPARE(main->newdataset(), int(MainWindow::Cancelled));
     }
 
     void menuNewDataFileStartsANewTableToo()
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
-        fillRow(main->table(), 3);
+        MainWindow *main = app.venalis.mainWindow();
+        fillRow((&app.startedDocument()), 3);
         action(main, "newdatafile")->trigger();
-        QVERIFY(main->table()->gridtext().isEmpty());
+        QVERIFY((&app.startedDocument())->gridtext().isEmpty());
     }
 
     void toolbarDispatchesByNumberOnly()
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->show();
-        fillRow(main->table(), 1);
+        fillRow((&app.startedDocument()), 1);
         main->toolbarButtonClick(0);
         main->toolbarButtonClick(11);
         QVERIFY(main->isVisible());
-        QVERIFY(!main->table()->gridtext().isEmpty());
+        QVERIFY(!(&app.startedDocument())->gridtext().isEmpty());
         main->toolbarButtonClick(10); // Exit
         QVERIFY(!main->isVisible());
     }
@@ -297,27 +304,27 @@ private Q_SLOTS:
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QTableView *grid = main->grid();
-        MeasurementTable *table = main->table();
-        QSignalSpy markers(table, &MeasurementTable::junctionMarked);
+        MeasurementDocument *table = (&app.startedDocument());
+        QSignalSpy markers(table, &MeasurementDocument::junctionMarked);
 
-        const QModelIndex eY = table->index(6, 9); // row 7, column 10
+        const QModelIndex eY = table->model()->index(6, 9); // row 7, column 10
         grid->scrollTo(eY);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(eY).center());
         QCOMPARE(table->row(), 7);
         QCOMPARE(table->col(), 9);
         QCOMPARE(markers.size(), 2);
         QCOMPARE(markers.last().at(0).toInt(), 5);
-        QCOMPARE(grid->currentIndex(), table->index(6, 8));
+        QCOMPARE(grid->currentIndex(), table->model()->index(6, 8));
 
         QTest::keyClick(grid, Qt::Key_Right);
         QCOMPARE(table->col(), 10); // the keyboard may leave the cursor on a y column
-        QCOMPARE(table->data(table->index(6, 9), Qt::BackgroundRole).value<QColor>(),
+        QCOMPARE(table->model()->data(table->model()->index(6, 9), Qt::BackgroundRole).value<QColor>(),
             MeasurementTable::cursorColour());
-        QCOMPARE(table->data(table->index(6, 8), Qt::BackgroundRole).value<QColor>(),
+        QCOMPARE(table->model()->data(table->model()->index(6, 8), Qt::BackgroundRole).value<QColor>(),
             MeasurementTable::cellColour());
         QCOMPARE(markers.size(), 2); // only a click switches the guide's marker
         QCOMPARE(app.venalis.existingGuideWindow() != nullptr, true);
@@ -327,7 +334,7 @@ private Q_SLOTS:
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         for (int width : {900, 420, 120}) {
@@ -345,9 +352,9 @@ private Q_SLOTS:
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->show();
-        Frmguide *guide = app.venalis.guideWindow();
+        GuideWindow *guide = app.venalis.guideWindow();
         guide->show();
         main->setWindowState(Qt::WindowMinimized);
         QVERIFY(guide->windowState() & Qt::WindowMinimized);

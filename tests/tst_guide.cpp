@@ -1,6 +1,7 @@
 // The guide window: its drawing, its seven markers and where they point, how it is made
 // and closed, and how the table switches its markers.
 #include "windows/guidewindow.h"
+#include "core/document/measurementdocument.h"
 #include "windows/wingpointlabel.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
@@ -32,7 +33,7 @@ const Junction junctions[] = {
     {"G", {162, 104}},
 };
 
-QList<int> shownMarkers(const Frmguide *guide)
+QList<int> shownMarkers(const GuideWindow *guide)
 {
     QList<int> shown;
     for (int junction = 1; junction <= 7; ++junction) {
@@ -153,7 +154,7 @@ private Q_SLOTS:
     {
         TestApp t;
         t.presetLayouts();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         QVERIFY(!guide->isVisible());
         QCOMPARE(guide->windowTitle(), QStringLiteral("Guide - Next point to select"));
         QCOMPARE(guide->windowType(), Qt::Tool);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QFETCH(int, junction);
         TestApp t;
         t.presetLayouts();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         auto *label = guide->findChild<QLabel *>(QStringLiteral("Wingpoint%1").arg(junction));
         QVERIFY(label);
         QCOMPARE(label, guide->wingpoint(junction));
@@ -219,8 +220,8 @@ private Q_SLOTS:
         QFETCH(int, junction);
         TestApp t;
         t.presetLayouts();
-        Frmguide *guide = t.venalis.guideWindow();
-        QCOMPARE(Frmguide::junctionPoint(junction), junctions[junction - 1].at);
+        GuideWindow *guide = t.venalis.guideWindow();
+        QCOMPARE(GuideWindow::junctionPoint(junction), junctions[junction - 1].at);
         QLabel *label = guide->wingpoint(junction);
         const QPointF target = QPointF(junctions[junction - 1].at) + QPointF(0.5, 0.5);
         checkArrowTip(label, target - QPointF(label->pos()));
@@ -272,9 +273,9 @@ private Q_SLOTS:
         QFETCH(int, junction);
         TestApp t;
         t.presetLayouts();
-        MeasurementTable *table = t.venalis.mainWindow()->table();
+        MeasurementDocument *table = &t.startedDocument();
         table->setCursor(3, col);
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         QCOMPARE(shownMarkers(guide), QList<int> {junction});
         // Reading the cursor does not move it.
         QCOMPARE(table->row(), 3);
@@ -287,13 +288,13 @@ private Q_SLOTS:
         t.desktop.dpiX = 120;
         t.desktop.dpiY = 120;
         t.presetLayouts();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         QCOMPARE(guide->size(), QSize(310, 159));
         QCOMPARE(guide->pos(), QPoint(9000 / 12, 3000 / 12));
         for (int junction = 1; junction <= 7; ++junction) {
             QLabel *label = guide->wingpoint(junction);
             QCOMPARE(label->font().pointSizeF(), 14.4);
-            QCOMPARE(label->pos() + QPoint(36, 14), Frmguide::junctionPoint(junction));
+            QCOMPARE(label->pos() + QPoint(36, 14), GuideWindow::junctionPoint(junction));
             QCOMPARE(label->height(), 33);
         }
         guide->close();
@@ -338,7 +339,7 @@ private Q_SLOTS:
         t.venalis.mainWindow();
         for (int i = 0; i < reports; ++i)
             t.desktop.expectMessage(generalErrorText());
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         for (const FakeDesktop::Box &box : std::as_const(t.desktop.boxes))
             QCOMPARE(box.title, typeMismatch().description);
@@ -361,7 +362,7 @@ private Q_SLOTS:
         t.settings.preset(
             QStringLiteral("guideontop"), onTop ? QStringLiteral("True") : QStringLiteral("False"));
         QCOMPARE(t.venalis.mainWindow()->guideOnTop(), onTop);
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         QCOMPARE(staysOnTop(guide), onTop);
         QVERIFY(!guide->isVisible());
         QCOMPARE(guide->pos(), QPoint(600, 200));
@@ -372,9 +373,9 @@ private Q_SLOTS:
     {
         TestApp t;
         t.presetLayouts();
-        frmdata *main = t.venalis.mainWindow();
+        MainWindow *main = t.venalis.mainWindow();
         main->setShowGuideCaption(QStringLiteral("Hide guide"));
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         guide->show();
         guide->move(640, 210);
         guide->close();
@@ -402,9 +403,9 @@ private Q_SLOTS:
         QFETCH(Qt::WindowState, state);
         TestApp t;
         t.presetLayouts();
-        frmdata *main = t.venalis.mainWindow();
+        MainWindow *main = t.venalis.mainWindow();
         main->setShowGuideCaption(QStringLiteral("Hide guide"));
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         guide->setWindowState(state);
         guide->close();
         QCOMPARE(main->showGuideCaption(), QStringLiteral("Show guide"));
@@ -416,7 +417,7 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         t.venalis.mainWindow();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         t.settings.failingKeys << QStringLiteral("frmguideleft");
         t.desktop.expectMessage(generalErrorText());
         guide->close();
@@ -431,8 +432,8 @@ private Q_SLOTS:
     {
         TestApp t;
         t.presetLayouts();
-        MeasurementTable *table = t.venalis.mainWindow()->table();
-        Frmguide *guide = t.venalis.guideWindow();
+        MeasurementDocument *table = &t.startedDocument();
+        GuideWindow *guide = t.venalis.guideWindow();
         guide->show();
         guide->move(321, 123);
         guide->close();
@@ -449,7 +450,7 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         t.venalis.mainWindow();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         delete t.venalis.existingMainWindow();
         guide->close();
         QVERIFY(!t.venalis.existingMainWindow());
@@ -460,7 +461,7 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         t.venalis.mainWindow();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         for (int junction = 1; junction <= 7; ++junction) {
             guide->showMarker(junction);
             QCOMPARE(shownMarkers(guide), QList<int> {junction});
@@ -491,8 +492,8 @@ private Q_SLOTS:
         QFETCH(int, junction);
         TestApp t;
         t.presetLayouts();
-        MeasurementTable *table = t.venalis.mainWindow()->table();
-        Frmguide *guide = t.venalis.guideWindow();
+        MeasurementDocument *table = &t.startedDocument();
+        GuideWindow *guide = t.venalis.guideWindow();
         guide->showMarker(1);
         // Hidden or not, the guide follows.
         QVERIFY(!guide->isVisible());

@@ -208,7 +208,7 @@ void TestHelp::f1RunsContents()
     TestApp app;
     app.presetLayouts();
     app.desktop.folder = QDir::toNativeSeparators(root.path());
-    frmdata *main = app.venalis.mainWindow();
+    MainWindow *main = app.venalis.mainWindow();
     main->show();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
@@ -317,7 +317,7 @@ void TestHelp::manualNamesEveryCommandAndShortcut()
 
     TestApp app;
     app.presetLayouts();
-    frmdata *main = app.venalis.mainWindow();
+    MainWindow *main = app.venalis.mainWindow();
     const QList<QAction *> actions = main->findChildren<QAction *>();
     int entries = 0;
     for (const QAction *action : actions) {

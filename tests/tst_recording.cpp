@@ -1,6 +1,7 @@
 // Recording through the program: the command the picture window calls on every press, its
 // questions, the guide's markers, and presses on the real picture box.
 #include "windows/guidewindow.h"
+#include "core/document/measurementdocument.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "app/recording.h"
@@ -18,7 +19,7 @@
 #include <QtTest>
 
 namespace {
-QList<int> shownMarkers(const Frmguide *guide)
+QList<int> shownMarkers(const GuideWindow *guide)
 {
     QList<int> shown;
     for (int junction = 1; junction <= 7; ++junction) {
@@ -28,7 +29,8 @@ QList<int> shownMarkers(const Frmguide *guide)
     return shown;
 }
 
-QStringList rowTexts(const MeasurementTable &table, int row)
+template<typename Table>
+QStringList rowTexts(const Table &table, int row)
 {
     QStringList texts;
     for (int col = 1; col <= MeasurementTable::Columns; ++col)
@@ -46,13 +48,13 @@ QWidget *openPicture(TestApp &t, const QTemporaryDir &dir, QSize size)
         return nullptr;
     t.desktop.expectFileDialog(path);
     commands::openPictureFile(t.venalis);
-    frmwing *wing = t.venalis.existingWingWindow();
+    PictureWindow *wing = t.venalis.existingWingWindow();
     return wing ? wing->findChild<QWidget *>(QStringLiteral("Picture2")) : nullptr;
 }
 
 // Presses where the wing window shows the point `at` (window coordinates), delivered through
 // the window as the window system delivers a user's press.
-bool pressWingWindow(frmwing *wing, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {})
+bool pressWingWindow(PictureWindow *wing, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {})
 {
     QWidget *target = wing->childAt(at);
     QWindow *window = wing->windowHandle();
@@ -79,16 +81,16 @@ private Q_SLOTS:
     {
         TestApp t;
         t.presetLayouts();
-        MeasurementTable *table = t.venalis.mainWindow()->table();
+        MeasurementDocument *table = &t.startedDocument();
         QVERIFY(!t.venalis.existingGuideWindow());
 
-        commands::recordJunction(t.venalis, 1500, 750);
+        commands::recordJunction(t.venalis, QPoint(100, 50));
 
         QCOMPARE(table->text(1, 1), QStringLiteral("100"));
         QCOMPARE(table->text(1, 2), QStringLiteral("50"));
         QVERIFY(!table->datasaved());
         // The first press brings the guide into being, hidden, pointing at B.
-        Frmguide *guide = t.venalis.existingGuideWindow();
+        GuideWindow *guide = t.venalis.existingGuideWindow();
         QVERIFY(guide);
         QVERIFY(!guide->isVisible());
         QCOMPARE(shownMarkers(guide), QList<int> {2});
@@ -99,12 +101,12 @@ private Q_SLOTS:
     {
         TestApp t;
         t.presetLayouts();
-        MeasurementTable *table = t.venalis.mainWindow()->table();
-        Frmguide *guide = t.venalis.guideWindow();
+        MeasurementDocument *table = &t.startedDocument();
+        GuideWindow *guide = t.venalis.guideWindow();
         guide->show();
         QStringList expected;
         for (int junction = 1; junction <= 7; ++junction) {
-            commands::recordJunction(t.venalis, junction * 10 * 15, junction * 20 * 15);
+            commands::recordJunction(t.venalis, QPoint(junction * 10, junction * 20));
             expected << QString::number(junction * 10) << QString::number(junction * 20);
             QCOMPARE(shownMarkers(guide), QList<int> {junction == 7 ? 1 : junction + 1});
         }
@@ -120,8 +122,8 @@ private Q_SLOTS:
         t.desktop.dpiX = 120;
         t.desktop.dpiY = 120;
         t.presetLayouts();
-        commands::recordJunction(t.venalis, 1200, 600);
-        const MeasurementTable *table = t.venalis.mainWindow()->table();
+        const MeasurementDocument *table = &t.startedDocument();
+        commands::recordJunction(t.venalis, QPoint(100, 50));
         QCOMPARE(table->text(1, 1), QStringLiteral("100"));
         QCOMPARE(table->text(1, 2), QStringLiteral("50"));
     }
@@ -138,20 +140,20 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         TestApp t;
         t.presetLayouts();
-        frmdata *main = t.venalis.mainWindow();
-        MeasurementTable *table = main->table();
+        MainWindow *main = t.venalis.mainWindow();
+        MeasurementDocument *table = &t.startedDocument();
         table->setText(4, 5, QStringLiteral("12"));
         table->setText(4, 6, QStringLiteral("34"));
         table->setDatasaved(true);
         // A click on C(y) of wing 4: the cursor goes to C(x), the guide points at C.
         table->setCursor(4, 6);
         table->click();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         QCOMPARE(shownMarkers(guide), QList<int> {3});
 
         t.desktop.expectMessage(
             QStringLiteral("Overwrite existing data"), ok ? Desktop::Answer::Ok : Desktop::Answer::Cancel);
-        commands::recordJunction(t.venalis, 45, 60);
+        commands::recordJunction(t.venalis, QPoint(3, 4));
 
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         QCOMPARE(t.desktop.boxes.size(), 1);
@@ -176,14 +178,14 @@ private Q_SLOTS:
     {
         TestApp t;
         t.presetLayouts();
-        MeasurementTable *table = t.venalis.mainWindow()->table();
+        MeasurementDocument *table = &t.startedDocument();
         table->setCursor(50, 1);
         for (int junction = 1; junction <= 6; ++junction)
-            commands::recordJunction(t.venalis, 15, 15);
+            commands::recordJunction(t.venalis, QPoint(1, 1));
         QVERIFY(t.desktop.boxes.isEmpty());
 
         t.desktop.expectMessage(QStringLiteral("No more space"));
-        commands::recordJunction(t.venalis, 150, 300);
+        commands::recordJunction(t.venalis, QPoint(10, 20));
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         QCOMPARE(t.desktop.boxes.last().title, QStringLiteral("Last Row"));
         QCOMPARE(t.desktop.boxes.last().buttons, Desktop::Buttons::Ok);
@@ -195,7 +197,7 @@ private Q_SLOTS:
 
         // Row 50's A(x) holds a value, so the next press asks first.
         t.desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Cancel);
-        commands::recordJunction(t.venalis, 1500, 1500);
+        commands::recordJunction(t.venalis, QPoint(100, 100));
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         QCOMPARE(table->text(50, 1), QStringLiteral("1"));
         QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {});
@@ -206,12 +208,12 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         t.venalis.mainWindow();
-        Frmguide *guide = t.venalis.guideWindow();
+        GuideWindow *guide = t.venalis.guideWindow();
         guide->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!t.venalis.existingGuideWindow());
 
-        commands::recordJunction(t.venalis, 15, 15);
+        commands::recordJunction(t.venalis, QPoint(1, 1));
         guide = t.venalis.existingGuideWindow();
         QVERIFY(guide);
         QVERIFY(!guide->isVisible());
@@ -240,7 +242,7 @@ private Q_SLOTS:
         QWidget *picture = openPicture(t, dir, {600, 400});
         if (!picture)
             QSKIP("The wing window has no picture box Picture2 yet");
-        const MeasurementTable *table = t.venalis.mainWindow()->table();
+        const MeasurementDocument *table = &t.startedDocument();
 
         QVERIFY(pressWingWindow(t.venalis.existingWingWindow(), {100, 50}, button, modifiers));
         QCOMPARE(table->text(1, 1), QStringLiteral("100"));
@@ -257,11 +259,11 @@ private Q_SLOTS:
         QWidget *picture = openPicture(t, dir, {2000, 1500});
         if (!picture)
             QSKIP("The wing window has no picture box Picture2 yet");
-        frmwing *wing = t.venalis.existingWingWindow();
+        PictureWindow *wing = t.venalis.existingWingWindow();
         auto *across = wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
         auto *down = wing->findChild<QScrollBar *>(QStringLiteral("VScroll1"));
         QVERIFY(across && down);
-        const MeasurementTable *table = t.venalis.mainWindow()->table();
+        const MeasurementDocument *table = &t.startedDocument();
 
         QVERIFY(pressWingWindow(wing, {100, 50}, Qt::LeftButton));
         across->setValue(200);

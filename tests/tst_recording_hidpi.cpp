@@ -1,6 +1,7 @@
 // Recording on a screen scaled by two: one picture pixel is one device pixel, half a logical
 // pixel, and a press records the device pixel under the pointer.
 #include "windows/mainwindow.h"
+#include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "support/testapp.h"
 #include "windows/picturewindow.h"
@@ -17,7 +18,7 @@ namespace {
 // Presses where the wing window shows the logical point `at`, delivered through the window
 // as the window system delivers it, so that any rounding on the way to the picture box
 // shows.
-bool pressWingWindow(frmwing *wing, QPointF at)
+bool pressWingWindow(PictureWindow *wing, QPointF at)
 {
     QWidget *target = wing->childAt(at.toPoint());
     if (!target || target->objectName() != QLatin1String("Picture2"))
@@ -52,11 +53,11 @@ private Q_SLOTS:
         QVERIFY(picture.save(path));
         t.desktop.expectFileDialog(path);
         commands::openPictureFile(t.venalis);
-        frmwing *wing = t.venalis.existingWingWindow();
+        PictureWindow *wing = t.venalis.existingWingWindow();
         if (!wing || !wing->findChild<QWidget *>(QStringLiteral("Picture2")))
             QSKIP("The wing window has no picture box Picture2 yet");
         QCOMPARE(wing->devicePixelRatioF(), 2.0);
-        const MeasurementTable *table = t.venalis.mainWindow()->table();
+        const MeasurementDocument *table = &t.startedDocument();
 
         // Logical 50.5, 20.5 is device pixel 101, 41; logical 50.25, 20.75 lies inside
         // device pixel 100, 41.

@@ -1,5 +1,6 @@
 // The recording rule on a bare table: where a press lands, how the cursor moves on, and what
 // the markers are told, without any window.
+#include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/measure/recordingrule.h"
 
@@ -23,7 +24,7 @@ struct Answerer
     }
 };
 
-QStringList rowTexts(const MeasurementTable &table, int row)
+QStringList rowTexts(const MeasurementDocument &table, int row)
 {
     QStringList texts;
     for (int col = 1; col <= MeasurementTable::Columns; ++col)
@@ -51,9 +52,8 @@ private Q_SLOTS:
 
     void sevenPressesFillARowInPairs()
     {
-        MeasurementTable table;
-        table.newdata();
-        QSignalSpy marked(&table, &MeasurementTable::junctionMarked);
+        MeasurementDocument table;
+        QSignalSpy marked(&table, &MeasurementDocument::junctionMarked);
         Answerer answerer;
         QStringList expected;
         for (int junction = 1; junction <= 7; ++junction) {
@@ -108,8 +108,7 @@ private Q_SLOTS:
         QFETCH(float, yTwips);
         QFETCH(double, twipsPerPixelX);
         QFETCH(double, twipsPerPixelY);
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         const RecordingResult result
             = recordPress(table, xTwips, yTwips, {twipsPerPixelX, twipsPerPixelY}, OverwriteQuestion());
         QTEST(table.text(1, 1), "x");
@@ -142,8 +141,7 @@ private Q_SLOTS:
     void wholeNumbersCarryNoSeparatorInAnyLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         recordPress(table, 12345 * 15, 1001 * 15, at96, OverwriteQuestion());
         QCOMPARE(table.text(1, 1), QStringLiteral("12345"));
         QCOMPARE(table.text(1, 2), QStringLiteral("1001"));
@@ -161,8 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(int, col);
         QFETCH(int, junction);
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         table.setCursor(3, col);
         const RecordingResult result = recordPress(table, 1500, 750, at96, OverwriteQuestion());
         QCOMPARE(result.junction, junction);
@@ -191,13 +188,12 @@ private Q_SLOTS:
     {
         QFETCH(int, startCol);
         QFETCH(bool, answer);
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         table.setText(1, 3, QStringLiteral("7"));
         table.setText(1, 4, QStringLiteral("8"));
         table.setCursor(1, startCol);
         table.setDatasaved(true);
-        QSignalSpy marked(&table, &MeasurementTable::junctionMarked);
+        QSignalSpy marked(&table, &MeasurementDocument::junctionMarked);
         Answerer answerer {answer};
 
         const RecordingResult result = recordPress(table, 1500, 750, at96, answerer.question());
@@ -224,8 +220,7 @@ private Q_SLOTS:
 
     void onlyTheXCellIsAskedAbout()
     {
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         table.setText(1, 2, QStringLiteral("99"));
         Answerer answerer {false};
         const RecordingResult result = recordPress(table, 30, 45, at96, answerer.question());
@@ -237,10 +232,9 @@ private Q_SLOTS:
 
     void lastRowIsFull()
     {
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         table.setCursor(MeasurementTable::Rows, 1);
-        QSignalSpy marked(&table, &MeasurementTable::junctionMarked);
+        QSignalSpy marked(&table, &MeasurementDocument::junctionMarked);
         Answerer answerer {false};
         RecordingResult result;
         for (int junction = 1; junction <= 7; ++junction)
@@ -268,8 +262,7 @@ private Q_SLOTS:
 
     void gRowWrapsToTheNextWing()
     {
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         table.setCursor(49, 13);
         const RecordingResult result = recordPress(table, 15, 30, at96, OverwriteQuestion());
         QCOMPARE(result.outcome, Outcome::Recorded);
@@ -281,10 +274,9 @@ private Q_SLOTS:
     void cursorVisitsTheYCellOnTheWay()
     {
         // The cursor colour follows every move, so the y cell is entered between x and y.
-        MeasurementTable table;
-        table.newdata();
+        MeasurementDocument table;
         table.setCursor(2, 5);
-        QSignalSpy moved(&table, &MeasurementTable::cursorMoved);
+        QSignalSpy moved(&table, &MeasurementDocument::cursorMoved);
         recordPress(table, 15, 15, at96, OverwriteQuestion());
         QCOMPARE(moved.size(), 2);
         QCOMPARE(moved.at(0), (QList<QVariant> {2, 6}));

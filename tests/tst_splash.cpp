@@ -9,13 +9,13 @@
 #include <QtTest>
 
 namespace {
-void tick(frmSplash *splash)
+void tick(SplashWindow *splash)
 {
     QVERIFY(QMetaObject::invokeMethod(splash->timer(), "timeout"));
 }
 
 // A closed window is deleted later; let that happen.
-bool gone(const QPointer<frmSplash> &splash)
+bool gone(const QPointer<SplashWindow> &splash)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return splash.isNull();
@@ -31,7 +31,7 @@ private Q_SLOTS:
     {
         TestApp app;
         app.desktop.workArea = QRect(0, 0, 1024, 738); // 15360 x 11070 twips
-        frmSplash *splash = app.venalis.splash();
+        SplashWindow *splash = app.venalis.splash();
         QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
         const QList<QPair<QString, QString>> expected = {{"frmdatatop", "0"}, {"frmdataleft", "0"},
             {"frmdatawidth", "7840"}, {"frmdataheight", "5535"}, {"frmwingtop", "5535"}, {"frmwingleft", "0"},
@@ -49,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(splash->timer()->isActive());
         QCOMPARE(splash->timer()->interval(), 900);
         // The main window exists, hidden, placed at the layout just written.
-        frmdata *main = app.venalis.existingMainWindow();
+        MainWindow *main = app.venalis.existingMainWindow();
         QVERIFY(main);
         QVERIFY(!main->isVisible());
         QCOMPARE(main->frameGeometry(), QRect(0, 0, 523, 369));
@@ -70,7 +70,7 @@ private Q_SLOTS:
         TestApp app;
         app.presetLayouts();
         app.venalis.start();
-        QPointer<frmSplash> splash = app.venalis.existingSplash();
+        QPointer<SplashWindow> splash = app.venalis.existingSplash();
         tick(splash);
         QVERIFY(gone(splash));
         QVERIFY(app.venalis.existingMainWindow()->isVisible());
@@ -98,7 +98,7 @@ private Q_SLOTS:
         TestApp app;
         app.presetLayouts();
         app.venalis.start();
-        QPointer<frmSplash> splash = app.venalis.existingSplash();
+        QPointer<SplashWindow> splash = app.venalis.existingSplash();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         if (target == QLatin1String("margin")) {
             QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(3, 3));
@@ -122,12 +122,12 @@ private Q_SLOTS:
     {
         TestApp app;
         app.presetLayouts();
-        frmdata *main = app.venalis.mainWindow();
+        MainWindow *main = app.venalis.mainWindow();
         main->show();
-        frmwing *wing = app.venalis.wingWindow();
+        PictureWindow *wing = app.venalis.wingWindow();
         wing->setEnabled(false);
         main->setEnabled(false);
-        QPointer<frmSplash> splash = app.venalis.splash();
+        QPointer<SplashWindow> splash = app.venalis.splash();
         splash->show();
         QVERIFY(splash->continueLabel()->isVisibleTo(splash));
         QVERIFY(!splash->timer()->isActive());

@@ -1,6 +1,7 @@
 // Files named on the command line: each opens as the open commands open a chosen file, with
 // their reports, and only once the splash has handed over to the main window.
 #include "app/startupfiles.h"
+#include "core/document/measurementdocument.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "windows/splashwindow.h"
@@ -25,7 +26,7 @@ void write(const QString &path, const QByteArray &bytes)
 
 int completeRows(Venalis &venalis)
 {
-    const QString text = venalis.mainWindow()->table()->gridtext();
+    const QString text = venalis.document().gridtext();
     return text.isEmpty() ? 0 : int(text.split(QStringLiteral("\r\n")).size());
 }
 } // namespace
@@ -91,13 +92,13 @@ void TestStartupFiles::opensEachFileByItsKind()
     QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
     QVERIFY(app.desktop.fileDialogs.isEmpty());
     QCOMPARE(completeRows(app.venalis), rows);
-    MeasurementTable *table = app.venalis.mainWindow()->table();
+    MeasurementDocument *table = &app.startedDocument();
     if (rows > 0) {
         QCOMPARE(table->datafilename(), m_folder.filePath(QStringLiteral("wings.BEE")));
         QVERIFY(table->datasaved());
         QCOMPARE(table->row(), rows + 1);
     }
-    frmwing *wing = app.venalis.existingWingWindow();
+    PictureWindow *wing = app.venalis.existingWingWindow();
     if (wingTitle.isEmpty()) {
         QVERIFY(!wing || !wing->isVisible());
     } else {
@@ -120,7 +121,7 @@ void TestStartupFiles::waitsForTheSplashToHandOver()
     QCoreApplication::processEvents();
     QCOMPARE(completeRows(app.venalis), 0);
 
-    QPointer<frmSplash> splash = app.venalis.existingSplash();
+    QPointer<SplashWindow> splash = app.venalis.existingSplash();
     QVERIFY(QMetaObject::invokeMethod(splash->timer(), "timeout"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(splash.isNull());
@@ -128,7 +129,7 @@ void TestStartupFiles::waitsForTheSplashToHandOver()
     QCoreApplication::processEvents();
     QCOMPARE(completeRows(app.venalis), 2);
     QCOMPARE(
-        app.venalis.mainWindow()->table()->datafilename(), m_folder.filePath(QStringLiteral("wings.BEE")));
+        app.startedDocument().datafilename(), m_folder.filePath(QStringLiteral("wings.BEE")));
     QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
 }
 

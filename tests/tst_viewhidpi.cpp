@@ -19,7 +19,7 @@ private Q_SLOTS:
     void pressRecordsPixelUnderPointer();
 
 private:
-    frmwing *openScrolled(TestApp &app, QPoint scroll);
+    PictureWindow *openScrolled(TestApp &app, QPoint scroll);
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -34,12 +34,12 @@ void TestViewHiDpi::initTestCase()
     QVERIFY(testPattern(1000, 800).save(m_path));
 }
 
-frmwing *TestViewHiDpi::openScrolled(TestApp &app, QPoint scroll)
+PictureWindow *TestViewHiDpi::openScrolled(TestApp &app, QPoint scroll)
 {
     app.presetLayouts();
     app.desktop.expectFileDialog(m_path);
     commands::openPictureFile(app.venalis);
-    frmwing *wing = app.venalis.existingWingWindow();
+    PictureWindow *wing = app.venalis.existingWingWindow();
     wing->resize(417, 317);
     wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"))->setValue(scroll.x());
     wing->findChild<QScrollBar *>(QStringLiteral("VScroll1"))->setValue(scroll.y());
@@ -49,7 +49,7 @@ frmwing *TestViewHiDpi::openScrolled(TestApp &app, QPoint scroll)
 void TestViewHiDpi::onePicturePixelPerScreenPixel()
 {
     TestApp app;
-    frmwing *wing = openScrolled(app, QPoint(37, 23));
+    PictureWindow *wing = openScrolled(app, QPoint(37, 23));
     const qreal ratio = wing->devicePixelRatioF();
     QVERIFY(ratio != 1.0);
     // The ranges count screen pixels: (417 - 17) x ratio of 1000 are shown.
@@ -78,7 +78,7 @@ void TestViewHiDpi::onePicturePixelPerScreenPixel()
 void TestViewHiDpi::pressRecordsPixelUnderPointer()
 {
     TestApp app;
-    frmwing *wing = openScrolled(app, QPoint(37, 23));
+    PictureWindow *wing = openScrolled(app, QPoint(37, 23));
     auto *box = wing->findChild<PictureBox *>(QStringLiteral("Picture2"));
     const qreal ratio = box->devicePixelRatioF();
     QSignalSpy spy(box, &PictureBox::pressed);
@@ -88,8 +88,7 @@ void TestViewHiDpi::pressRecordsPixelUnderPointer()
         Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box, &press);
     QCOMPARE(spy.size(), 1);
-    QCOMPARE(spy.first().at(0).toFloat(), float((101 + 37) * 15));
-    QCOMPARE(spy.first().at(1).toFloat(), float((55 + 23) * 15));
+    QCOMPARE(spy.first().at(0).toPoint(), QPoint(101 + 37, 55 + 23));
 }
 
 QTEST_MAIN(TestViewHiDpi)

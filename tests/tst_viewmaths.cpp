@@ -1,7 +1,7 @@
 // The picture window's and the navigation window's maths, without windows: scroll layout,
 // press positions, the navigation frame, the aspect height and the thumbnail's reduced copy.
-#include "core/view/navigationframe.h"
-#include "core/view/scrolllayout.h"
+#include "core/view/pictureviewport.h"
+#include "core/view/pictureviewport.h"
 #include "core/picture/wingpicture.h"
 
 #include <QtTest>
@@ -131,31 +131,22 @@ void TestViewMaths::press_data()
     QTest::addColumn<QPointF>("position");
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QPoint>("scroll");
-    QTest::addColumn<double>("twipsPerPixel");
     QTest::addColumn<bool>("onPicture");
-    QTest::addColumn<QPointF>("twips");
+    QTest::addColumn<QPoint>("pixel");
 
-    QTest::newRow("100 right, 50 down")
-        << QPointF(100, 50) << 1.0 << QPoint(0, 0) << 15.0 << true << QPointF(1500, 750);
-    QTest::newRow("scrolled") << QPointF(100, 50) << 1.0 << QPoint(400, 200) << 15.0 << true
-                              << QPointF(7500, 3750);
-    QTest::newRow("inside a pixel") << QPointF(100.75, 50.25) << 1.0 << QPoint(0, 0) << 15.0 << true
-                                    << QPointF(1500, 750);
-    QTest::newRow("120 dpi") << QPointF(100, 50) << 1.0 << QPoint(0, 0) << 12.0 << true << QPointF(1200, 600);
+    QTest::newRow("100 right, 50 down") << QPointF(100, 50) << 1.0 << QPoint(0, 0) << true << QPoint(100, 50);
+    QTest::newRow("scrolled") << QPointF(100, 50) << 1.0 << QPoint(400, 200) << true << QPoint(500, 250);
+    QTest::newRow("inside a pixel") << QPointF(100.75, 50.25) << 1.0 << QPoint(0, 0) << true << QPoint(100, 50);
     QTest::newRow("ratio 2, odd screen pixel")
-        << QPointF(10.5, 5) << 2.0 << QPoint(1, 1) << 15.0 << true << QPointF(22 * 15, 11 * 15);
+        << QPointF(10.5, 5) << 2.0 << QPoint(1, 1) << true << QPoint(22, 11);
     QTest::newRow("ratio 1.5, third of a pixel")
-        << QPointF(1 / 1.5, 2 / 1.5) << 1.5 << QPoint(0, 0) << 15.0 << true << QPointF(15, 30);
-    QTest::newRow("ratio 1.25") << QPointF(7 / 1.25, 9 / 1.25) << 1.25 << QPoint(3, 0) << 15.0 << true
-                                << QPointF(150, 135);
-    QTest::newRow("last pixel") << QPointF(999, 799) << 1.0 << QPoint(0, 0) << 15.0 << true
-                                << QPointF(999 * 15, 799 * 15);
-    QTest::newRow("past the right edge")
-        << QPointF(1000, 10) << 1.0 << QPoint(0, 0) << 15.0 << false << QPointF();
+        << QPointF(1 / 1.5, 2 / 1.5) << 1.5 << QPoint(0, 0) << true << QPoint(1, 2);
+    QTest::newRow("ratio 1.25") << QPointF(7 / 1.25, 9 / 1.25) << 1.25 << QPoint(3, 0) << true << QPoint(10, 9);
+    QTest::newRow("last pixel") << QPointF(999, 799) << 1.0 << QPoint(0, 0) << true << QPoint(999, 799);
+    QTest::newRow("past the right edge") << QPointF(1000, 10) << 1.0 << QPoint(0, 0) << false << QPoint();
     QTest::newRow("past the edge when scrolled")
-        << QPointF(601, 10) << 1.0 << QPoint(400, 0) << 15.0 << false << QPointF();
-    QTest::newRow("left of the picture")
-        << QPointF(-1, 10) << 1.0 << QPoint(0, 0) << 15.0 << false << QPointF();
+        << QPointF(601, 10) << 1.0 << QPoint(400, 0) << false << QPoint();
+    QTest::newRow("left of the picture") << QPointF(-1, 10) << 1.0 << QPoint(0, 0) << false << QPoint();
 }
 
 void TestViewMaths::press()
@@ -163,13 +154,18 @@ void TestViewMaths::press()
     QFETCH(QPointF, position);
     QFETCH(double, ratio);
     QFETCH(QPoint, scroll);
-    QFETCH(double, twipsPerPixel);
     QFETCH(bool, onPicture);
-    QFETCH(QPointF, twips);
-    const auto result = pressTwips(position, ratio, scroll, QSize(1000, 800), twipsPerPixel, twipsPerPixel);
+    QFETCH(QPoint, pixel);
+    PictureViewport view;
+    view.setPictureSize(QSize(1000, 800));
+    view.setViewportPixels(QSize(600, 400));
+    view.setDevicePixelRatio(ratio);
+    view.setScroll(scroll);
+    QCOMPARE(view.scroll(), scroll);
+    const auto result = view.pixelAt(position);
     QCOMPARE(result.has_value(), onPicture);
     if (onPicture)
-        QCOMPARE(*result, twips);
+        QCOMPARE(*result, pixel);
 }
 
 void TestViewMaths::frame_data()

@@ -5,7 +5,7 @@
 #include "support/testpictures.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
-#include "core/view/navigationframe.h"
+#include "core/view/pictureviewport.h"
 #include "windows/picturebox.h"
 #include "app/picturecommand.h"
 #include "core/picture/pictureloader.h"
@@ -58,7 +58,7 @@ private Q_SLOTS:
     void scrollsBeyondSixteenBits();
     void layoutWrittenOnlyInNormalState();
     void missingStoredLayoutLeavesBuiltInGeometry();
-    void pressForwardsPicturePixelInTwips();
+    void pressForwardsPicturePixel();
     void wheelScrolls();
     void minimisedWingComesBackOnOpen();
     void paintsThePictureExactly();
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void frameFollowsScrolling();
 
 private:
-    frmwing *open(const QString &path);
+    PictureWindow *open(const QString &path);
 
     QTemporaryDir m_dir;
     QString m_large; // 1000 x 800
@@ -102,7 +102,7 @@ void TestViewWindows::cleanup()
     m_app.reset();
 }
 
-frmwing *TestViewWindows::open(const QString &path)
+PictureWindow *TestViewWindows::open(const QString &path)
 {
     m_app->desktop.expectFileDialog(path);
     commands::openPictureFile(m_app->venalis);
@@ -111,23 +111,21 @@ frmwing *TestViewWindows::open(const QString &path)
 
 void TestViewWindows::openShowsPictureAndSharesIt()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     QVERIFY(wing);
     QCOMPARE(m_app->desktop.fileDialogs.size(), 1);
     QCOMPARE(m_app->desktop.fileDialogs.first().filter, QStringLiteral("jpeg;bmp|*.jpg;*.bmp|all files|*.*"));
     QVERIFY(!m_app->desktop.fileDialogs.first().save);
     QVERIFY(wing->isVisible());
     QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(m_large));
-    frmdata *main = m_app->venalis.mainWindow();
-    QCOMPARE(main->picturefilename, m_large);
-    QCOMPARE(main->picturepath, m_large);
+    QCOMPARE(m_app->venalis.document().picturePath(), m_large);
     QCOMPARE(wing->pictureBoxPixels(), QSize(1000, 800));
     QCOMPARE(bar(wing, "HScroll1")->value(), 0);
     QCOMPARE(bar(wing, "VScroll1")->value(), 0);
     QCOMPARE(child(wing, "Picture2")->cursor().shape(), Qt::CrossCursor);
 
     // One decoded copy: the thumbnail holds the picture window's own picture.
-    Frmnavi *navi = m_app->venalis.existingNaviWindow();
+    NavigationWindow *navi = m_app->venalis.existingNaviWindow();
     QVERIFY(navi);
     QVERIFY(!navi->isVisible());
     QVERIFY(wing->picture());
@@ -140,12 +138,12 @@ void TestViewWindows::openShowsPictureAndSharesIt()
 
 void TestViewWindows::cancelledOpenChangesNothing()
 {
-    m_app->venalis.mainWindow()->picturefilename = QStringLiteral("earlier.jpg");
     m_app->desktop.expectFileDialog(std::nullopt);
     commands::openPictureFile(m_app->venalis);
     QVERIFY(!m_app->venalis.existingWingWindow());
     QVERIFY(m_app->desktop.boxes.isEmpty());
-    QVERIFY(m_app->venalis.mainWindow()->picturefilename.isEmpty());
+    QVERIFY(m_app->venalis.document().picturePath().isEmpty());
+    QVERIFY(!m_app->venalis.document().picture());
 }
 
 void TestViewWindows::failedOpenChangesNothing_data()
@@ -194,7 +192,7 @@ void TestViewWindows::failedOpenChangesNothing()
         file.write(bytes);
     }
 
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
     bar(wing, "HScroll1")->setValue(123);
     bar(wing, "VScroll1")->setValue(45);
@@ -230,7 +228,7 @@ void TestViewWindows::failedFirstOpenCreatesNoWindow()
 
 void TestViewWindows::layoutOfThousandByEightHundred()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417); // bars of 17: a viewport of 600 x 400
     QScrollBar *h = bar(wing, "HScroll1");
     QScrollBar *v = bar(wing, "VScroll1");
@@ -258,7 +256,7 @@ void TestViewWindows::layoutOfThousandByEightHundred()
 
 void TestViewWindows::enlargingAfterScrollingRight()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
     QScrollBar *h = bar(wing, "HScroll1");
     h->setValue(h->maximum());
@@ -275,7 +273,7 @@ void TestViewWindows::enlargingAfterScrollingRight()
 
 void TestViewWindows::narrowerPictureSitsTopLeft()
 {
-    frmwing *wing = open(m_small);
+    PictureWindow *wing = open(m_small);
     wing->resize(617, 417);
     QScrollBar *h = bar(wing, "HScroll1");
     QVERIFY(!h->isVisibleTo(wing));
@@ -287,7 +285,7 @@ void TestViewWindows::narrowerPictureSitsTopLeft()
 
 void TestViewWindows::secondOpenStartsAtTopLeft()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
     bar(wing, "HScroll1")->setValue(250);
     bar(wing, "VScroll1")->setValue(300);
@@ -305,7 +303,7 @@ void TestViewWindows::scrollsBeyondSixteenBits()
     QImage panorama(40000, 60, QImage::Format_RGB32);
     panorama.fill(Qt::white);
     QVERIFY(panorama.save(path));
-    frmwing *wing = open(path);
+    PictureWindow *wing = open(path);
     wing->resize(617, 417);
     QScrollBar *h = bar(wing, "HScroll1");
     QCOMPARE(h->maximum(), 40000 - 600);
@@ -316,7 +314,7 @@ void TestViewWindows::scrollsBeyondSixteenBits()
 
 void TestViewWindows::layoutWrittenOnlyInNormalState()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     m_app->settings.writes.clear();
     wing->resize(617, 417);
     const QStringList order {QStringLiteral("frmwingtop"), QStringLiteral("frmwingleft"),
@@ -344,7 +342,7 @@ void TestViewWindows::missingStoredLayoutLeavesBuiltInGeometry()
 {
     m_app->settings.remove(QStringLiteral("frmwingheight"));
     m_app->desktop.expectMessage(generalError);
-    frmwing *wing = m_app->venalis.wingWindow();
+    PictureWindow *wing = m_app->venalis.wingWindow();
     QCOMPARE(m_app->desktop.boxes.size(), 1);
     // Built in: left 120, top 4080, width 11550, height 4290 twips at 15 twips a pixel.
     QCOMPARE(wing->geometry(), QRect(8, 272, 770, 286));
@@ -352,9 +350,9 @@ void TestViewWindows::missingStoredLayoutLeavesBuiltInGeometry()
     QCOMPARE(wing->windowTitle(), QStringLiteral("Quillet"));
 }
 
-void TestViewWindows::pressForwardsPicturePixelInTwips()
+void TestViewWindows::pressForwardsPicturePixel()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
     bar(wing, "HScroll1")->setValue(40);
     bar(wing, "VScroll1")->setValue(30);
@@ -366,14 +364,13 @@ void TestViewWindows::pressForwardsPicturePixelInTwips()
         QTest::mousePress(picture, button, {}, QPoint(100, 50));
     QCOMPARE(spy.size(), 3);
     for (const auto &arguments : spy) {
-        QCOMPARE(arguments.at(0).toFloat(), 140.0f * 15);
-        QCOMPARE(arguments.at(1).toFloat(), 80.0f * 15);
+        QCOMPARE(arguments.at(0).toPoint(), QPoint(140, 80));
     }
 }
 
 void TestViewWindows::wheelScrolls()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
     // The window system hands a wheel turn over the picture on to the window; a sent event
     // is not passed on, so it goes to the window here.
@@ -391,7 +388,7 @@ void TestViewWindows::wheelScrolls()
 
 void TestViewWindows::minimisedWingComesBackOnOpen()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->setWindowState(Qt::WindowMinimized);
     QCOMPARE(open(m_small), wing);
     QVERIFY(!(wing->windowState() & Qt::WindowMinimized));
@@ -401,7 +398,7 @@ void TestViewWindows::minimisedWingComesBackOnOpen()
 
 void TestViewWindows::paintsThePictureExactly()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
     bar(wing, "HScroll1")->setValue(37);
     bar(wing, "VScroll1")->setValue(23);
@@ -417,8 +414,8 @@ void TestViewWindows::paintsThePictureExactly()
 
 void TestViewWindows::closingWingEmptiesThumbnail()
 {
-    frmwing *wing = open(m_large);
-    Frmnavi *navi = m_app->venalis.naviWindow();
+    PictureWindow *wing = open(m_large);
+    NavigationWindow *navi = m_app->venalis.naviWindow();
     navi->show();
     m_app->settings.writes.clear();
     QVERIFY(wing->close());
@@ -432,9 +429,9 @@ void TestViewWindows::closingWingEmptiesThumbnail()
 
 void TestViewWindows::navigationFitsPictureProportions()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
-    Frmnavi *navi = m_app->venalis.naviWindow();
+    NavigationWindow *navi = m_app->venalis.naviWindow();
     navi->show();
     m_app->settings.writes.clear();
     navi->resize(371, 100);
@@ -452,7 +449,7 @@ void TestViewWindows::navigationFitsPictureProportions()
 
 void TestViewWindows::navigationWithoutPictureOnlyWritesLayout()
 {
-    Frmnavi *navi = m_app->venalis.naviWindow();
+    NavigationWindow *navi = m_app->venalis.naviWindow();
     navi->show();
     QWidget *frame = child(navi, "picture1");
     const bool visibleBefore = frame->isVisibleTo(navi);
@@ -467,8 +464,8 @@ void TestViewWindows::navigationWithoutPictureOnlyWritesLayout()
 
 void TestViewWindows::navigationCloseResetsMenuCaption()
 {
-    frmdata *main = m_app->venalis.mainWindow();
-    Frmnavi *navi = m_app->venalis.naviWindow();
+    MainWindow *main = m_app->venalis.mainWindow();
+    NavigationWindow *navi = m_app->venalis.naviWindow();
     main->setNavigationCaption(QStringLiteral("Close navigation window"));
     navi->show();
     m_app->settings.writes.clear();
@@ -483,7 +480,7 @@ void TestViewWindows::navigationCloseResetsMenuCaption()
 void TestViewWindows::navigationPinnedAtLoadWhenChosen()
 {
     m_app->venalis.mainWindow()->setNaviOnTop(true);
-    Frmnavi *navi = m_app->venalis.naviWindow();
+    NavigationWindow *navi = m_app->venalis.naviWindow();
     QVERIFY(navi->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!navi->isVisible());
     QVERIFY(navi->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -493,10 +490,10 @@ void TestViewWindows::navigationPinnedAtLoadWhenChosen()
 
 void TestViewWindows::navigationLoadTakesShownPicture()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     QVERIFY(m_app->venalis.naviWindow()->close());
     QTRY_VERIFY(!m_app->venalis.existingNaviWindow());
-    Frmnavi *navi = m_app->venalis.naviWindow();
+    NavigationWindow *navi = m_app->venalis.naviWindow();
     QCOMPARE(navi->thumbnailPicture(), wing->picture());
     QVERIFY(child(navi, "picture1")->isVisibleTo(navi));
     // Height from width: the client area in the picture's proportions.
@@ -506,7 +503,7 @@ void TestViewWindows::navigationLoadTakesShownPicture()
 void TestViewWindows::wingLoadCreatesHiddenNavigation()
 {
     m_app->venalis.wingWindow();
-    Frmnavi *navi = m_app->venalis.existingNaviWindow();
+    NavigationWindow *navi = m_app->venalis.existingNaviWindow();
     QVERIFY(navi);
     QVERIFY(!navi->isVisible());
     QVERIFY(!child(navi, "picture1")->isVisibleTo(navi));
@@ -515,9 +512,9 @@ void TestViewWindows::wingLoadCreatesHiddenNavigation()
 
 void TestViewWindows::frameFollowsScrolling()
 {
-    frmwing *wing = open(m_large);
+    PictureWindow *wing = open(m_large);
     wing->resize(617, 417);
-    Frmnavi *navi = m_app->venalis.naviWindow();
+    NavigationWindow *navi = m_app->venalis.naviWindow();
     navi->show();
     navi->resize(300, 100);
     QCOMPARE(navi->size(), QSize(300, 240));

@@ -19,7 +19,7 @@ void showRestored(QWidget *window)
 
 // The check mark is the truth: the window is pinned or unpinned against it, never against
 // what the window or the button say.
-void togglePin(frmdata *main, QWidget *companion, bool pinned, void (frmdata::*setCheckMark)(bool))
+void togglePin(MainWindow *main, QWidget *companion, bool pinned, void (MainWindow::*setCheckMark)(bool))
 {
     // The About box disables the companions; choosing a pin is a way back to a usable window.
     companion->setEnabled(true);
@@ -33,9 +33,9 @@ void togglePin(frmdata *main, QWidget *companion, bool pinned, void (frmdata::*s
 namespace commands {
 void Showguide(Venalis &app)
 {
-    frmdata *main = app.mainWindow();
+    MainWindow *main = app.mainWindow();
     // The guide is only hidden, never closed here: it keeps its place and its pin.
-    Frmguide *guide = app.guideWindow();
+    GuideWindow *guide = app.guideWindow();
     if (guide->isVisible()) {
         guide->hide();
         main->setShowGuideCaption(QStringLiteral("Show guide"));
@@ -47,14 +47,14 @@ void Showguide(Venalis &app)
 
 void Guideontop(Venalis &app)
 {
-    frmdata *main = app.mainWindow();
-    togglePin(main, app.guideWindow(), main->guideOnTop(), &frmdata::setGuideOnTop);
+    MainWindow *main = app.mainWindow();
+    togglePin(main, app.guideWindow(), main->guideOnTop(), &MainWindow::setGuideOnTop);
 }
 
 void navigationwindow(Venalis &app)
 {
-    frmdata *main = app.mainWindow();
-    Frmnavi *navi = app.naviWindow();
+    MainWindow *main = app.mainWindow();
+    NavigationWindow *navi = app.naviWindow();
     if (navi->isVisible()) {
         // Closing destroys the window; its unload stores the layout and puts the caption back.
         navi->close();
@@ -66,7 +66,7 @@ void navigationwindow(Venalis &app)
 
 void navitop(Venalis &app)
 {
-    frmdata *main = app.mainWindow();
-    togglePin(main, app.naviWindow(), main->naviOnTop(), &frmdata::setNaviOnTop);
+    MainWindow *main = app.mainWindow();
+    togglePin(main, app.naviWindow(), main->naviOnTop(), &MainWindow::setNaviOnTop);
 }
 } // namespace commands

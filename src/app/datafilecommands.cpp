@@ -4,6 +4,7 @@
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
 #include "core/datafile/spreadsheetexport.h"
+#include "core/document/measurementdocument.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/desktop.h"
@@ -26,7 +27,7 @@ void readDataFileInto(Venalis &app, const QString &name);
 
 void savedatafile(Venalis &app)
 {
-    if (app.mainWindow()->table()->gridtext().isEmpty()) {
+    if (app.document().gridtext().isEmpty()) {
         app.desktop().message(
             QStringLiteral("No data to save"), saveTitle, Desktop::Buttons::Ok, Desktop::Icon::Question);
         return;
@@ -37,7 +38,7 @@ void savedatafile(Venalis &app)
 void writedatafile(Venalis &app)
 {
     Desktop &desktop = app.desktop();
-    MeasurementTable *table = app.mainWindow()->table();
+    MeasurementDocument *table = &app.document();
     const QString proposed
         = datafile::proposedFileName(table->datafilename(), app.wingWindow()->windowTitle());
     const auto name = desktop.saveFileName(QStringLiteral("bee files|*.bee|all files|*.*"), proposed);
@@ -48,7 +49,7 @@ void writedatafile(Venalis &app)
     // keep the old file and say which value stands in the way.
     const auto bytes = datafile::fileBytes(table->gridtext());
     if (!bytes) {
-        const datafile::Cell cell = datafile::unstorableCell(*table).value_or(datafile::Cell {1, 1});
+        const datafile::Cell cell = datafile::unstorableCell(table->table()).value_or(datafile::Cell {1, 1});
         desktop.message(QStringLiteral("Row %1, %2 holds \"%3\", which a data file cannot store. "
                                        "Nothing was saved.")
                             .arg(QString::number(cell.row), MeasurementTable::columnHeading(cell.col),
@@ -69,8 +70,8 @@ void writedatafile(Venalis &app)
 
 void Getdatafile(Venalis &app)
 {
-    frmdata *main = app.mainWindow();
-    if (main->newdataset() == frmdata::Cancelled)
+    MainWindow *main = app.mainWindow();
+    if (main->newdataset() == MainWindow::Cancelled)
         return;
     Desktop &desktop = app.desktop();
     const auto name = desktop.openFileName(QStringLiteral("bee file|*.bee|all files|*.*"), QString());
@@ -81,7 +82,7 @@ void Getdatafile(Venalis &app)
 
 void openDataFileAt(Venalis &app, const QString &path)
 {
-    if (app.mainWindow()->newdataset() == frmdata::Cancelled)
+    if (app.mainWindow()->newdataset() == MainWindow::Cancelled)
         return;
     readDataFileInto(app, path);
 }
@@ -91,7 +92,7 @@ namespace {
 void readDataFileInto(Venalis &app, const QString &name)
 {
     Desktop &desktop = app.desktop();
-    MeasurementTable *table = app.mainWindow()->table();
+    MeasurementDocument *table = &app.document();
     table->setDatafilename(name);
 
     const datafile::ReadResult read = datafile::readDataFile(name);
@@ -102,18 +103,14 @@ void readDataFileInto(Venalis &app, const QString &name)
             reportFailure(desktop, *read.failure);
         return;
     }
-    for (qsizetype i = 0; i < read.rows.size(); ++i) {
-        const QStringList &values = read.rows.at(i);
-        for (qsizetype j = 0; j < values.size(); ++j)
-            table->setText(int(i) + 1, int(j) + 1, values.at(j));
-    }
+    table->loadRows(read.rows);
     if (read.droppedValues > 0)
         reportFailure(desktop, datafile::valuesBeyondLastColumn());
 
     const int rows = int(read.rows.size());
-    table->setCol(1);
+    table->setCursor(table->row(), 1);
     if (rows < MeasurementTable::Rows)
-        table->setRow(rows + 1);
+        table->setCursor(rows + 1, 1);
     table->setDatasaved(true);
 }
 } // namespace
@@ -121,7 +118,7 @@ void readDataFileInto(Venalis &app, const QString &name)
 void Export(Venalis &app)
 {
     Desktop &desktop = app.desktop();
-    const QString text = app.mainWindow()->table()->gridtext();
+    const QString text = app.document().gridtext();
     if (!desktop.setClipboardText(text))
         reportFailure(desktop, {521, QStringLiteral("Can't open Clipboard")});
 

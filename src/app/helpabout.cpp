@@ -62,7 +62,7 @@ void About(Venalis &app)
     app.naviWindow()->setEnabled(false);
     // With the main window visible the splash waits for a click or a key; its closing
     // enables every window again.
-    frmSplash *splash = app.splash();
+    SplashWindow *splash = app.splash();
     // Disabled windows still take the window manager's close request on some desktops; a
     // main window closed behind the About box would leave the box alone on the screen and
     // come back empty when the box closes. Blocking the other windows for as long as the box

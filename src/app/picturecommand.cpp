@@ -1,14 +1,13 @@
 #include "app/picturecommand.h"
 
 #include "app/venalis.h"
-#include "windows/mainwindow.h"
+#include "core/document/measurementdocument.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
 #include "core/picture/pictureloader.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <optional>
 
@@ -49,10 +48,7 @@ QString pictureFilter()
 
 void openPictureFile(Venalis &app)
 {
-    Desktop &desktop = app.desktop();
-    frmdata *main = app.mainWindow();
-    main->picturefilename.clear();
-    const auto chosen = desktop.openFileName(pictureFilter(), QString());
+    const auto chosen = app.desktop().openFileName(pictureFilter(), QString());
     if (!chosen)
         return; // cancelled: nothing changes
     openPictureAt(app, *chosen);
@@ -60,26 +56,20 @@ void openPictureFile(Venalis &app)
 
 void openPictureAt(Venalis &app, const QString &path)
 {
-    Desktop &desktop = app.desktop();
-    frmdata *main = app.mainWindow();
-    main->picturefilename = path;
-    if (main->picturefilename.isEmpty())
+    if (path.isEmpty())
         return;
-    main->picturepath = main->picturefilename;
-
     std::optional<BusyCursor> busy(std::in_place);
-    PictureLoad load = loadPicture(main->picturepath);
+    PictureLoad load = loadPicture(path);
     if (load.failure) {
         busy.reset();
         // A picture that could not be read changes nothing that is on screen.
-        reportLoadFailure(desktop, *load.failure);
+        reportLoadFailure(app.desktop(), *load.failure);
         return;
     }
     const auto picture = std::make_shared<const WingPicture>(std::move(load.image));
 
-    frmwing *wing = app.wingWindow();
-    wing->setPicture(picture);
-    wing->setWindowTitle(QDir::toNativeSeparators(main->picturepath));
+    PictureWindow *wing = app.wingWindow();
+    app.document().setPicture(path, picture);
     // A picture window minimised along with the main window comes back, so the user sees the
     // picture just opened; a maximised one stays maximised.
     if (wing->windowState() & Qt::WindowMinimized)
@@ -87,7 +77,7 @@ void openPictureAt(Venalis &app, const QString &path)
     wing->show();
     wing->raise();
 
-    Frmnavi *navi = app.naviWindow();
+    NavigationWindow *navi = app.naviWindow();
     navi->setThumbnailPicture(picture);
 
     wing->resetscroll();

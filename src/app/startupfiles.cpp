@@ -25,7 +25,7 @@ void openFilesAfterSplash(Venalis &app, const QStringList &files)
     QStringList absolute;
     for (const QString &file : files)
         absolute << QFileInfo(file).absoluteFilePath();
-    frmSplash *splash = app.existingSplash();
+    SplashWindow *splash = app.existingSplash();
     if (!splash) {
         openFiles(app, absolute);
         return;

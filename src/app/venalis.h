@@ -1,19 +1,23 @@
-// The application object: owns the main window, hands out the companion windows (creating
-// them hidden on first use and forgetting them when they close) and holds the few values
-// that are program-wide.
+// The application object and the one place where windows meet: it owns the document and the
+// picture viewport, creates each window on first reference (hidden, with its load steps run),
+// forgets it when it closes, and joins what one window asks for to what the others show.
 #pragma once
+
+#include "windows/windowcontext.h"
 
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
 
 class Desktop;
+class MeasurementDocument;
+class PictureViewport;
 class SettingsStore;
-class frmdata;
-class frmwing;
-class Frmguide;
-class Frmnavi;
-class frmSplash;
+class MainWindow;
+class PictureWindow;
+class GuideWindow;
+class NavigationWindow;
+class SplashWindow;
 
 class Venalis : public QObject
 {
@@ -25,6 +29,8 @@ public:
 
     Desktop &desktop() const { return m_desktop; }
     SettingsStore &settings() const { return m_settings; }
+    MeasurementDocument &document() const { return *m_document; }
+    PictureViewport &viewport() const { return *m_viewport; }
 
     // The standard scroll bar thickness in twips, taken by the splash at every creation.
     std::int16_t scrollbarsize() const { return m_scrollbarsize; }
@@ -32,28 +38,39 @@ public:
 
     // Referring to a window creates it, hidden, and runs its load steps; the existing...()
     // forms only look.
-    frmdata *mainWindow();
-    frmwing *wingWindow();
-    Frmguide *guideWindow();
-    Frmnavi *naviWindow();
-    frmSplash *splash();
+    MainWindow *mainWindow();
+    PictureWindow *wingWindow();
+    GuideWindow *guideWindow();
+    NavigationWindow *naviWindow();
+    // The splash at start, or the About box once the main window is up.
+    SplashWindow *splash();
 
-    frmdata *existingMainWindow() const;
-    frmwing *existingWingWindow() const;
-    Frmguide *existingGuideWindow() const;
-    Frmnavi *existingNaviWindow() const;
-    frmSplash *existingSplash() const;
+    MainWindow *existingMainWindow() const;
+    PictureWindow *existingWingWindow() const;
+    GuideWindow *existingGuideWindow() const;
+    NavigationWindow *existingNaviWindow() const;
+    SplashWindow *existingSplash() const;
 
-    // Program start: the splash first, which hands over to the main window.
+    // Program start: the splash first, then the main window, which the splash shows as it
+    // closes.
     void start();
 
 private:
+    void connectMainWindow(MainWindow *main);
+    void mainWindowClosing(bool *keep);
+    void closeCompanions();
+    void minimiseCompanions();
+    void splashClosed();
+
     Desktop &m_desktop;
     SettingsStore &m_settings;
+    MeasurementDocument *m_document = nullptr;
+    PictureViewport *m_viewport = nullptr;
+    WindowContext m_context;
     std::int16_t m_scrollbarsize = 0;
-    QPointer<frmdata> m_main;
-    QPointer<frmwing> m_wing;
-    QPointer<Frmguide> m_guide;
-    QPointer<Frmnavi> m_navi;
-    QPointer<frmSplash> m_splash;
+    QPointer<MainWindow> m_main;
+    QPointer<PictureWindow> m_wing;
+    QPointer<GuideWindow> m_guide;
+    QPointer<NavigationWindow> m_navi;
+    QPointer<SplashWindow> m_splash;
 };

@@ -1,15 +1,15 @@
 #include "windows/guidewindow.h"
 
-#include "app/venalis.h"
 #include "windows/wingpointlabel.h"
-#include "windows/mainwindow.h"
+#include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
+#include "windows/windowcontext.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
+#include "core/shell/settingskeys.h"
 #include "core/shell/settingsstore.h"
 #include "core/shell/units.h"
 #include "windows/windowgeometry.h"
-#include "windows/windowpin.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -78,16 +78,16 @@ QFont markerFont(double twipsPerPixelX)
 }
 } // namespace
 
-Frmguide::Frmguide(Venalis &app)
+GuideWindow::GuideWindow(WindowContext &context)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_app(app)
+    , m_context(context)
 {
     setObjectName(QStringLiteral("Frmguide"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Guide - Next point to select"));
     setWindowIcon(QIcon(QStringLiteral(":/logo/venalis.svg")));
 
-    const Desktop &desktop = m_app.desktop();
+    const Desktop &desktop = m_context.desktop;
     setGeometry(toPixels(designLeftTwips, desktop.twipsPerPixelX()),
         toPixels(designTopTwips, desktop.twipsPerPixelY()), ClientWidth, ClientHeight);
     setFixedSize(ClientWidth, ClientHeight);
@@ -107,14 +107,14 @@ Frmguide::Frmguide(Venalis &app)
     }
 }
 
-QString Frmguide::markerCaption(int junction)
+QString GuideWindow::markerCaption(int junction)
 {
     if (junction < 1 || junction > MeasurementTable::Junctions)
         return {};
     return QLatin1String(markerPlaces[junction - 1].caption);
 }
 
-QPoint Frmguide::junctionPoint(int junction)
+QPoint GuideWindow::junctionPoint(int junction)
 {
     if (junction < 1 || junction > MeasurementTable::Junctions)
         return {};
@@ -122,52 +122,50 @@ QPoint Frmguide::junctionPoint(int junction)
     return {place.left + int(arrowTipInMarker.x()), place.top + int(arrowTipInMarker.y())};
 }
 
-QLabel *Frmguide::wingpoint(int junction) const
+QLabel *GuideWindow::wingpoint(int junction) const
 {
     if (junction < 1 || junction > MeasurementTable::Junctions)
         return nullptr;
     return m_wingpoints[junction - 1];
 }
 
-void Frmguide::load()
+void GuideWindow::load()
 {
     restorePosition();
     sizeMarkers();
     placeMarkers();
     clearwingpoints();
-    // Only the cursor's junction at creation; the table switches the markers from then on.
-    const MeasurementTable *table = m_app.mainWindow()->table();
-    if (QLabel *marker = wingpoint(MeasurementTable::junctionOfColumn(table->col())))
+    // Only the cursor's junction at creation; the markers are switched from then on.
+    if (QLabel *marker = wingpoint(m_context.document.cursorJunction()))
         marker->show();
-    pinIfChosen();
 }
 
-void Frmguide::restorePosition()
+void GuideWindow::restorePosition()
 {
-    Desktop &desktop = m_app.desktop();
-    const SettingsStore &settings = m_app.settings();
+    Desktop &desktop = m_context.desktop;
+    const SettingsStore &settings = m_context.settings;
     // Each coordinate on its own: one that cannot be read keeps the design position.
     Failure failure;
-    if (const auto top = readNumber(settings, QStringLiteral("frmguidetop"), &failure))
+    if (const auto top = readNumber(settings, settingskeys::top(settingskeys::guideWindow().toLower()), &failure))
         move(x(), toPixels(float(*top), desktop.twipsPerPixelY()));
     else
         reportFailure(desktop, failure);
-    if (const auto left = readNumber(settings, QStringLiteral("frmguideleft"), &failure))
+    if (const auto left = readNumber(settings, settingskeys::left(settingskeys::guideWindow().toLower()), &failure))
         move(toPixels(float(*left), desktop.twipsPerPixelX()), y());
     else
         reportFailure(desktop, failure);
 }
 
-void Frmguide::sizeMarkers()
+void GuideWindow::sizeMarkers()
 {
-    const QFont font = markerFont(m_app.desktop().twipsPerPixelX());
+    const QFont font = markerFont(m_context.desktop.twipsPerPixelX());
     for (WingpointLabel *label : m_wingpoints) {
         label->resize(markerWidth, markerHeight);
         label->setFont(font);
     }
 }
 
-void Frmguide::placeMarkers()
+void GuideWindow::placeMarkers()
 {
     m_wingpoints[0]->resize(firstMarkerWidth, markerHeight);
     for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
@@ -178,27 +176,20 @@ void Frmguide::placeMarkers()
     }
 }
 
-void Frmguide::pinIfChosen()
-{
-    // Pinning neither shows, moves nor resizes the window.
-    if (m_app.mainWindow()->guideOnTop())
-        setStaysOnTop(this, true);
-}
-
-void Frmguide::clearwingpoints()
+void GuideWindow::clearwingpoints()
 {
     for (WingpointLabel *label : m_wingpoints)
         label->hide();
 }
 
-void Frmguide::showMarker(int junction)
+void GuideWindow::showMarker(int junction)
 {
     clearwingpoints();
     if (QLabel *marker = wingpoint(junction))
         marker->show();
 }
 
-void Frmguide::paintEvent(QPaintEvent *)
+void GuideWindow::paintEvent(QPaintEvent *)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_rendered.isNull() || m_rendered.devicePixelRatio() != ratio) {
@@ -214,26 +205,24 @@ void Frmguide::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_rendered);
 }
 
-void Frmguide::closeEvent(QCloseEvent *event)
+void GuideWindow::closeEvent(QCloseEvent *event)
 {
-    // The main window may itself be going away; it is never brought back from here.
-    if (frmdata *main = m_app.existingMainWindow())
-        main->setShowGuideCaption(QStringLiteral("Show guide"));
     if (isNormalState(this))
         saveLayout();
+    Q_EMIT closed();
     event->accept();
 }
 
-void Frmguide::saveLayout()
+void GuideWindow::saveLayout()
 {
-    Desktop &desktop = m_app.desktop();
+    Desktop &desktop = m_context.desktop;
     const double tx = desktop.twipsPerPixelX();
     const double ty = desktop.twipsPerPixelY();
     const QRect frame = frameGeometry();
     QSize outer = frame.size();
     if (frame == geometry())
         outer = QSize(ClientWidth + classicFrameWidth, ClientHeight + classicFrameHeight);
-    const QList<Failure> failures = savescreen(m_app.settings(), QStringLiteral("Frmguide"),
+    const QList<Failure> failures = savescreen(m_context.settings, settingskeys::guideWindow(),
         roundToInt32(frame.y() * ty), roundToInt32(frame.x() * tx), roundToInt32(outer.width() * tx),
         roundToInt32(outer.height() * ty));
     for (const Failure &failure : failures)

@@ -1,5 +1,5 @@
 // The guide window: the wing drawing with a marker on the junction to click next. It reads
-// the table's cursor once, when it is made; afterwards the table says which marker to show.
+// the document's cursor once, when it is made; afterwards it is told which marker to show.
 #pragma once
 
 #include <QPixmap>
@@ -8,10 +8,10 @@
 
 class QLabel;
 class QSvgRenderer;
-class Venalis;
+struct WindowContext;
 class WingpointLabel;
 
-class Frmguide : public QWidget
+class GuideWindow : public QWidget
 {
     Q_OBJECT
 
@@ -20,8 +20,9 @@ public:
     static constexpr int ClientWidth = 310;
     static constexpr int ClientHeight = 159;
 
-    explicit Frmguide(Venalis &app);
-    // The creation steps: stored position, sizes and fonts, the cursor's marker, the pin.
+    explicit GuideWindow(WindowContext &context);
+    // The creation steps: stored position, sizes and fonts, the cursor's marker. Whoever
+    // creates the window pins it when that is chosen.
     void load();
 
     // Hides the seven junction markers.
@@ -36,6 +37,9 @@ public:
     static QString markerCaption(int junction);
     static QPoint junctionPoint(int junction);
 
+Q_SIGNALS:
+    void closed();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -44,10 +48,9 @@ private:
     void restorePosition();
     void sizeMarkers();
     void placeMarkers();
-    void pinIfChosen();
     void saveLayout();
 
-    Venalis &m_app;
+    WindowContext &m_context;
     QSvgRenderer *m_drawing = nullptr;
     QPixmap m_rendered;
     std::array<WingpointLabel *, 7> m_wingpoints {};

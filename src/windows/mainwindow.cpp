@@ -1,20 +1,15 @@
 #include "windows/mainwindow.h"
 
-#include "app/venalis.h"
-#include "app/datafilecommands.h"
-#include "windows/guidewindow.h"
+#include "core/document/measurementdocument.h"
 #include "core/measure/gridsizing.h"
 #include "core/measure/measurementtable.h"
-#include "app/companioncommands.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
-#include "app/helpabout.h"
+#include "core/shell/settingskeys.h"
 #include "core/shell/settingsstore.h"
 #include "core/shell/units.h"
+#include "windows/windowcontext.h"
 #include "windows/windowgeometry.h"
-#include "windows/navigationwindow.h"
-#include "windows/picturewindow.h"
-#include "app/picturecommand.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -44,23 +39,23 @@ const char *const pictureFiles[] = {
 
 struct ButtonDefinition
 {
+    MainWindow::Command command;
     int picture;
-    bool twoState;
     const char *tooltip;
 };
 
-// Toolbar buttons 1 to 10: picture, kind and tooltip.
+// Toolbar buttons 1 to 10: command, picture and tooltip.
 const ButtonDefinition buttonDefinitions[] = {
-    {1, false, "Open file of scanned wing"},
-    {6, false, "New data file"},
-    {7, false, "Open data file"},
-    {8, false, "Save data file"},
-    {2, false, "Export data to spreadheet"},
-    {4, false, "Guide for next wing point"},
-    {3, true, "Next point guide on top"},
-    {10, false, "Show navigation window"},
-    {11, true, "Navigation on top"},
-    {9, false, "Exit the programme"},
+    {MainWindow::Command::OpenPictureFile, 1, "Open file of scanned wing"},
+    {MainWindow::Command::Newdatafile, 6, "New data file"},
+    {MainWindow::Command::Getdatafile, 7, "Open data file"},
+    {MainWindow::Command::Savedatafile, 8, "Save data file"},
+    {MainWindow::Command::Export, 2, "Export data to spreadheet"},
+    {MainWindow::Command::Showguide, 4, "Guide for next wing point"},
+    {MainWindow::Command::Guideontop, 3, "Next point guide on top"},
+    {MainWindow::Command::Navigationwindow, 10, "Show navigation window"},
+    {MainWindow::Command::Navitop, 11, "Navigation on top"},
+    {MainWindow::Command::Exit, 9, "Exit the programme"},
 };
 } // namespace
 
@@ -71,68 +66,89 @@ QIcon toolbarPicture(int number)
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(pictureFiles[number - 1])));
 }
 
-frmdata::frmdata(Venalis &app)
-    : m_app(app)
+MainWindow::MainWindow(WindowContext &context)
+    : m_context(context)
+    , m_document(context.document)
 {
     setObjectName(QStringLiteral("frmdata"));
     setWindowTitle(QStringLiteral("Venalis measurements"));
     setWindowIcon(QIcon(QStringLiteral(":/logo/venalis.svg")));
-    m_table = new MeasurementTable(this);
     createActions();
     createMenus();
     createToolBar();
     createGrid();
 }
 
-frmdata::~frmdata() = default;
+MainWindow::~MainWindow() = default;
 
-void frmdata::createActions()
+void MainWindow::createActions()
 {
-    const auto action
-        = [this](const char *name, const QString &caption, auto command, QKeySequence shortcut = {}) {
-              auto *a = new QAction(caption, this);
-              a->setObjectName(QLatin1String(name));
-              a->setShortcut(shortcut);
-              connect(a, &QAction::triggered, this, command);
-              return a;
-          };
-    Venalis &app = m_app;
-    m_openPictureFile = action(
-        "OpenPictureFile", QStringLiteral("Open Picture File"), [&app] { commands::openPictureFile(app); },
-        QKeySequence::Open);
+    const auto action = [this](const char *name, const QString &caption, QKeySequence shortcut = {}) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(shortcut);
+        // The toolbar's pictures are for the toolbar; the menus stay text only.
+        a->setIconVisibleInMenu(false);
+        return a;
+    };
+    m_openPictureFile = action("OpenPictureFile", QStringLiteral("Open Picture File"), QKeySequence::Open);
     // The menu entry starts a new table, as toolbar button 2 does.
-    m_newdatafile = action(
-        "newdatafile", QStringLiteral("New data file"), [this] { newdataset(); }, QKeySequence::New);
-    m_getdatafile = action(
-        "Getdatafile", QStringLiteral("Open data file"), [&app] { commands::Getdatafile(app); },
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    m_savedatafile = action(
-        "savedatafile", QStringLiteral("Save data file"), [&app] { commands::savedatafile(app); },
-        QKeySequence::Save);
-    m_exit = action(
-        "exit", QStringLiteral("Exit"), [this] { close(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    m_export = action(
-        "Export", QStringLiteral("Export data"), [&app] { commands::Export(app); },
-        QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_showguide = action("Showguide", QStringLiteral("Show Guide"), [&app] { commands::Showguide(app); });
-    m_guideontop
-        = action("Guideontop", QStringLiteral("Guide always on top"), [&app] { commands::Guideontop(app); });
-    m_navigationwindow = action("navigationwindow", QStringLiteral("Show navigation window"),
-        [&app] { commands::navigationwindow(app); });
-    m_navitop
-        = action("navitop", QStringLiteral("Navigation always on top"), [&app] { commands::navitop(app); });
-    m_contents = action(
-        "Contents", QStringLiteral("Contents"), [&app] { commands::Contents(app); },
-        QKeySequence(Qt::Key_F1));
+    m_newdatafile = action("newdatafile", QStringLiteral("New data file"), QKeySequence::New);
+    connect(m_newdatafile, &QAction::triggered, this, [this] { newdataset(); });
+    m_getdatafile
+        = action("Getdatafile", QStringLiteral("Open data file"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_savedatafile = action("savedatafile", QStringLiteral("Save data file"), QKeySequence::Save);
+    m_exit = action("exit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    m_export = action("Export", QStringLiteral("Export data"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_showguide = action("Showguide", QStringLiteral("Show Guide"));
+    m_guideontop = action("Guideontop", QStringLiteral("Guide always on top"));
+    m_navigationwindow = action("navigationwindow", QStringLiteral("Show navigation window"));
+    m_navitop = action("navitop", QStringLiteral("Navigation always on top"));
+    m_contents = action("Contents", QStringLiteral("Contents"), QKeySequence(Qt::Key_F1));
     m_contents->setShortcutContext(Qt::WindowShortcut);
-    m_about = action("About", QStringLiteral("About"), [&app] { commands::About(app); });
+    m_about = action("About", QStringLiteral("About"));
 
-    // The check marks follow the program's own state, never the click that toggled them.
+    // The check marks follow the program's own state, never the click that toggled them:
+    // whoever runs the command sets them afterwards.
     m_guideontop->setCheckable(true);
     m_navitop->setCheckable(true);
+    for (QAction *pin : {m_guideontop, m_navitop})
+        connect(pin, &QAction::triggered, this, [pin] { pin->setChecked(!pin->isChecked()); });
 }
 
-void frmdata::createMenus()
+QAction *MainWindow::action(Command command) const
+{
+    switch (command) {
+    case Command::OpenPictureFile:
+        return m_openPictureFile;
+    case Command::Newdatafile:
+        return m_newdatafile;
+    case Command::Getdatafile:
+        return m_getdatafile;
+    case Command::Savedatafile:
+        return m_savedatafile;
+    case Command::Exit:
+        return m_exit;
+    case Command::Export:
+        return m_export;
+    case Command::Showguide:
+        return m_showguide;
+    case Command::Guideontop:
+        return m_guideontop;
+    case Command::Navigationwindow:
+        return m_navigationwindow;
+    case Command::Navitop:
+        return m_navitop;
+    case Command::Contents:
+        return m_contents;
+    case Command::About:
+        return m_about;
+    }
+    return nullptr;
+}
+
+void MainWindow::createMenus()
 {
     const auto menu = [this](const char *name, const QString &title, const QList<QAction *> &entries) {
         QMenu *m = menuBar()->addMenu(title);
@@ -151,7 +167,7 @@ void frmdata::createMenus()
     menu("Help", QStringLiteral("Help"), {m_contents, nullptr, m_about});
 }
 
-void frmdata::createToolBar()
+void MainWindow::createToolBar()
 {
     m_toolbar = addToolBar(QStringLiteral("Toolbar"));
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
@@ -162,12 +178,12 @@ void frmdata::createToolBar()
     setContextMenuPolicy(Qt::NoContextMenu);
     int number = 1;
     for (const ButtonDefinition &definition : buttonDefinitions) {
-        QAction *button = m_toolbar->addAction(toolbarPicture(definition.picture), QString());
-        button->setObjectName(QStringLiteral("Button%1").arg(number));
+        QAction *button = action(definition.command);
+        button->setIcon(toolbarPicture(definition.picture));
         button->setToolTip(QLatin1String(definition.tooltip));
-        button->setCheckable(definition.twoState);
         button->setProperty("picture", definition.picture);
-        connect(button, &QAction::triggered, this, [this, number] { toolbarButtonClick(number); });
+        m_toolbar->addAction(button);
+        m_toolbar->widgetForAction(button)->setObjectName(QStringLiteral("Button%1").arg(number));
         m_buttons.append(button);
         if (number == 5 || number == 9)
             m_toolbar->addSeparator();
@@ -175,14 +191,21 @@ void frmdata::createToolBar()
     }
 }
 
-void frmdata::createGrid()
+QWidget *MainWindow::toolbarButton(int number) const
+{
+    if (number < 1 || number > m_buttons.size())
+        return nullptr;
+    return m_toolbar->widgetForAction(m_buttons.at(number - 1));
+}
+
+void MainWindow::createGrid()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
     m_grid = new QTableView(client);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setModel(m_table);
+    m_grid->setModel(m_document.model());
     m_grid->setToolTip(QStringLiteral("Click on a cell to start data entry at that point"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -198,57 +221,55 @@ void frmdata::createGrid()
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
-    // The grid's current cell is the table's cursor, whoever moves it.
+    // The cursor is the document's. The grid's current cell shows it: a keyboard move or a
+    // press in the grid asks the document to move the cursor, and the grid follows the
+    // document's cursor wherever it goes (moving to where it already is changes nothing).
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) {
-            if (current.isValid() && !m_followingCursor)
-                m_table->setCursor(current.row() + 1, current.column() + 1);
+            if (current.isValid())
+                m_document.setCursor(current.row() + 1, current.column() + 1);
         });
-    connect(m_table, &MeasurementTable::cursorMoved, this, [this](int row, int col) {
-        m_followingCursor = true;
-        m_grid->setCurrentIndex(m_table->index(row - 1, col - 1));
-        m_grid->scrollTo(m_table->index(row - 1, col - 1));
-        m_followingCursor = false;
+    connect(&m_document, &MeasurementDocument::cursorMoved, this, [this](int row, int col) {
+        const QModelIndex cell = m_document.model()->index(row - 1, col - 1);
+        m_grid->setCurrentIndex(cell);
+        m_grid->scrollTo(cell);
     });
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            m_table->click();
+            m_document.click();
     });
-    // The guide follows the markers that clicks and recording ask for.
-    connect(m_table, &MeasurementTable::junctionMarked, this,
-        [this](int junction) { m_app.guideWindow()->showMarker(junction); });
 }
 
-void frmdata::load()
+void MainWindow::load()
 {
-    Desktop &desktop = m_app.desktop();
-    SettingsStore &settings = m_app.settings();
-    restoreWindowLayout(this, QStringLiteral("frmdata"), settings, desktop);
+    Desktop &desktop = m_context.desktop;
+    SettingsStore &settings = m_context.settings;
+    restoreWindowLayout(this, settingskeys::mainWindow(), settings, desktop);
 
     // A missing or garbled choice is reported once and leaves the option off.
     Failure failure;
-    if (const auto on = readBoolean(settings, QStringLiteral("guideontop"), &failure))
+    if (const auto on = readBoolean(settings, settingskeys::guideOnTop(), &failure))
         setGuideOnTop(*on);
     else
         reportFailure(desktop, failure);
-    if (const auto on = readBoolean(settings, QStringLiteral("navitop"), &failure))
+    if (const auto on = readBoolean(settings, settingskeys::naviOnTop(), &failure))
         setNaviOnTop(*on);
     else
         reportFailure(desktop, failure);
 
     newdata();
-    m_grid->setCurrentIndex(m_table->index(m_table->row() - 1, m_table->col() - 1));
+    m_grid->setCurrentIndex(m_document.model()->index(m_document.row() - 1, m_document.col() - 1));
 }
 
-void frmdata::newdata()
+void MainWindow::newdata()
 {
-    m_table->newdata();
+    m_document.newdata();
     sizegrid();
 }
 
-void frmdata::sizegrid()
+void MainWindow::sizegrid()
 {
-    const Desktop &desktop = m_app.desktop();
+    const Desktop &desktop = m_context.desktop;
     const double tx = desktop.twipsPerPixelX();
     const double ty = desktop.twipsPerPixelY();
     QWidget *client = centralWidget();
@@ -256,8 +277,7 @@ void frmdata::sizegrid()
     const double clientWidth = width() * tx;
     const double clientHeight = client->height() * ty + toolbarHeight;
     const int column0Width = roundToInt32(m_grid->verticalHeader()->sizeHint().width() * tx);
-    const GridSizing sizing
-        = ::sizegrid(clientWidth, clientHeight, toolbarHeight, column0Width, m_app.scrollbarsize());
+    const GridSizing sizing = ::sizegrid(clientWidth, clientHeight, toolbarHeight, column0Width, m_scrollbarsize);
 
     // Whole pixels per column, rounded down so that fourteen of them never overflow the
     // width the twips allow (rounding each up would add up to 7 pixels and a scroll bar).
@@ -270,10 +290,10 @@ void frmdata::sizegrid()
         int(roundHalfEven(sizing.width / tx)), gridHeight);
 }
 
-int frmdata::newdataset()
+int MainWindow::newdataset()
 {
-    if (!m_table->datasaved() && !m_table->gridtext().isEmpty()) {
-        const auto answer = m_app.desktop().message(QStringLiteral("Data not saved, Continue anyway"),
+    if (!m_document.datasaved() && !m_document.gridtext().isEmpty()) {
+        const auto answer = m_context.desktop.message(QStringLiteral("Data not saved, Continue anyway"),
             QString(), Desktop::Buttons::OkCancel, Desktop::Icon::None);
         if (answer != Desktop::Answer::Ok)
             return Cancelled;
@@ -282,136 +302,91 @@ int frmdata::newdataset()
     return Continued;
 }
 
-void frmdata::toolbarButtonClick(int number)
+void MainWindow::toolbarButtonClick(int number)
 {
-    switch (number) {
-    case 1:
-        commands::openPictureFile(m_app);
-        break;
-    case 2:
-        newdataset();
-        break;
-    case 3:
-        commands::Getdatafile(m_app);
-        break;
-    case 4:
-        commands::savedatafile(m_app);
-        break;
-    case 5:
-        commands::Export(m_app);
-        break;
-    case 6:
-        commands::Showguide(m_app);
-        break;
-    case 7:
-        commands::Guideontop(m_app);
-        break;
-    case 8:
-        commands::navigationwindow(m_app);
-        break;
-    case 9:
-        commands::navitop(m_app);
-        break;
-    case 10:
-        close();
-        break;
-    default:
-        break;
-    }
-    // A two-state button shows the option, whatever the click did to it.
-    m_buttons.at(6)->setChecked(m_guideOnTop);
-    m_buttons.at(8)->setChecked(m_naviOnTop);
+    if (number < 1 || number > m_buttons.size())
+        return;
+    m_buttons.at(number - 1)->trigger();
 }
 
-void frmdata::setGuideOnTop(bool on)
+bool MainWindow::guideOnTop() const
 {
-    m_guideOnTop = on;
+    return m_guideontop->isChecked();
+}
+
+void MainWindow::setGuideOnTop(bool on)
+{
     m_guideontop->setChecked(on);
-    m_buttons.at(6)->setChecked(on);
-    m_buttons.at(6)->setIcon(toolbarPicture(on ? 5 : 3));
-    m_buttons.at(6)->setProperty("picture", on ? 5 : 3);
+    m_guideontop->setIcon(toolbarPicture(on ? 5 : 3));
+    m_guideontop->setProperty("picture", on ? 5 : 3);
 }
 
-void frmdata::setNaviOnTop(bool on)
+bool MainWindow::naviOnTop() const
 {
-    m_naviOnTop = on;
-    m_navitop->setChecked(on);
-    m_buttons.at(8)->setChecked(on);
-    m_buttons.at(8)->setIcon(toolbarPicture(on ? 12 : 11));
-    m_buttons.at(8)->setProperty("picture", on ? 12 : 11);
+    return m_navitop->isChecked();
 }
 
-QString frmdata::showGuideCaption() const
+void MainWindow::setNaviOnTop(bool on)
+{
+    m_navitop->setChecked(on);
+    m_navitop->setIcon(toolbarPicture(on ? 12 : 11));
+    m_navitop->setProperty("picture", on ? 12 : 11);
+}
+
+QString MainWindow::showGuideCaption() const
 {
     return m_showguide->text();
 }
 
-void frmdata::setShowGuideCaption(const QString &caption)
+void MainWindow::setShowGuideCaption(const QString &caption)
 {
     m_showguide->setText(caption);
 }
 
-QString frmdata::navigationCaption() const
+QString MainWindow::navigationCaption() const
 {
     return m_navigationwindow->text();
 }
 
-void frmdata::setNavigationCaption(const QString &caption)
+void MainWindow::setNavigationCaption(const QString &caption)
 {
     m_navigationwindow->setText(caption);
 }
 
-void frmdata::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_table->datasaved() && !m_table->gridtext().isEmpty()) {
-        const auto answer = m_app.desktop().message(
-            QStringLiteral("Discard data"), QString(), Desktop::Buttons::YesNo, Desktop::Icon::None);
-        if (answer != Desktop::Answer::Yes) {
-            // Keep the window and offer the save; the user closes again afterwards.
-            event->ignore();
-            commands::savedatafile(m_app);
-            return;
-        }
+    bool keep = false;
+    Q_EMIT closeRequested(&keep);
+    if (keep) {
+        event->ignore();
+        return;
     }
     unload();
     event->accept();
 }
 
-void frmdata::unload()
+void MainWindow::unload()
 {
     if (isNormalState(this)) {
-        SettingsStore &settings = m_app.settings();
-        Desktop &desktop = m_app.desktop();
-        writeWindowLayout(this, QStringLiteral("frmdata"), settings, desktop);
-        if (auto failure = settings.write(QStringLiteral("guideontop"), booleanText(m_guideOnTop)))
+        SettingsStore &settings = m_context.settings;
+        Desktop &desktop = m_context.desktop;
+        writeWindowLayout(this, settingskeys::mainWindow(), settings, desktop);
+        if (auto failure = settings.write(settingskeys::guideOnTop(), booleanText(guideOnTop())))
             reportFailure(desktop, *failure);
-        if (auto failure = settings.write(QStringLiteral("navitop"), booleanText(m_naviOnTop)))
+        if (auto failure = settings.write(settingskeys::naviOnTop(), booleanText(naviOnTop())))
             reportFailure(desktop, *failure);
     }
-    if (frmwing *wing = m_app.existingWingWindow())
-        wing->close();
-    if (Frmguide *guide = m_app.existingGuideWindow())
-        guide->close();
-    if (Frmnavi *navi = m_app.existingNaviWindow())
-        navi->close();
+    Q_EMIT unloaded();
 }
 
-void frmdata::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        minimiseCompanions();
+        Q_EMIT minimised();
 }
 
-void frmdata::minimiseCompanions()
-{
-    // A hidden companion stays hidden; restoring the main window does not restore them.
-    QWidget *companions[] = {m_app.wingWindow(), m_app.guideWindow(), m_app.naviWindow()};
-    for (QWidget *companion : companions)
-        companion->setWindowState(companion->windowState() | Qt::WindowMinimized);
-}
-
-void frmdata::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     if (!(windowState() & Qt::WindowMinimized))

@@ -1,5 +1,5 @@
-// The main window: menus, the ten-button toolbar and the measurement grid. Every command
-// of the program starts here.
+// The main window: menus, the ten-button toolbar and the measurement grid. Every command of
+// the program is one of its actions; what a command does is joined to it by the application.
 #pragma once
 
 #include <QMainWindow>
@@ -7,27 +7,47 @@
 class QAction;
 class QTableView;
 class QToolBar;
-class MeasurementTable;
-class Venalis;
+class MeasurementDocument;
+struct WindowContext;
 
-class frmdata : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit frmdata(Venalis &app);
-    ~frmdata() override;
+    // The commands, one action each, shared by the menus and the toolbar.
+    enum class Command {
+        OpenPictureFile,
+        Newdatafile,
+        Getdatafile,
+        Savedatafile,
+        Exit,
+        Export,
+        Showguide,
+        Guideontop,
+        Navigationwindow,
+        Navitop,
+        Contents,
+        About,
+    };
+
+    explicit MainWindow(WindowContext &context);
+    ~MainWindow() override;
 
     // The load steps: stored layout, pinning choices, an empty table.
     void load();
 
-    MeasurementTable *table() const { return m_table; }
     QTableView *grid() const { return m_grid; }
+    QAction *action(Command command) const;
+    // The toolbar's buttons 1 to 10, each one of the command actions.
+    QWidget *toolbarButton(int number) const;
 
     // Empties the table and fits the grid.
     void newdata();
     // Fits the grid into the client area.
     void sizegrid();
+    // The program's scroll bar thickness in twips, which the grid leaves room for.
+    void setScrollbarsize(int twips) { m_scrollbarsize = twips; }
     // Starts a new table, asking first about unsaved complete rows. Returns Cancelled when
     // the user kept the old table.
     enum NewDataResult { Continued = 0, Cancelled = 2 };
@@ -38,9 +58,9 @@ public:
 
     // The check marks of "Guide always on top" and "Navigation always on top"; setting one
     // also sets the pressed state and picture of toolbar button 7 or 9.
-    bool guideOnTop() const { return m_guideOnTop; }
+    bool guideOnTop() const;
     void setGuideOnTop(bool on);
-    bool naviOnTop() const { return m_naviOnTop; }
+    bool naviOnTop() const;
     void setNaviOnTop(bool on);
 
     QString showGuideCaption() const;
@@ -48,10 +68,12 @@ public:
     QString navigationCaption() const;
     void setNavigationCaption(const QString &caption);
 
-    // The file name returned by the last open-picture dialog, and the path of the last
-    // picture chosen for loading.
-    QString picturefilename;
-    QString picturepath;
+Q_SIGNALS:
+    // The user closes the window; a handler that keeps the window sets *keep.
+    void closeRequested(bool *keep);
+    // The window is going away: its companions go with it.
+    void unloaded();
+    void minimised();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -64,16 +86,13 @@ private:
     void createToolBar();
     void createGrid();
     void unload();
-    void minimiseCompanions();
 
-    Venalis &m_app;
-    MeasurementTable *m_table = nullptr;
+    WindowContext &m_context;
+    MeasurementDocument &m_document;
     QTableView *m_grid = nullptr;
     QToolBar *m_toolbar = nullptr;
     QList<QAction *> m_buttons; // toolbar buttons 1 to 10
-    bool m_guideOnTop = false;
-    bool m_naviOnTop = false;
-    bool m_followingCursor = false;
+    int m_scrollbarsize = 0;
 
     QAction *m_openPictureFile = nullptr;
     QAction *m_newdatafile = nullptr;

@@ -1,39 +1,35 @@
 #include "windows/navigationwindow.h"
 
-#include "app/venalis.h"
-#include "windows/mainwindow.h"
 #include "core/shell/desktop.h"
+#include "core/shell/pixelrectangle.h"
+#include "core/shell/settingskeys.h"
 #include "core/shell/units.h"
-#include "windows/windowgeometry.h"
-#include "windows/windowpin.h"
+#include "core/view/pictureviewport.h"
 #include "windows/frameshape.h"
-#include "windows/picturewindow.h"
-#include "core/view/navigationframe.h"
 #include "windows/thumbnailimage.h"
+#include "windows/windowcontext.h"
+#include "windows/windowgeometry.h"
 
 #include <QCloseEvent>
 
 namespace {
 QRect pixels(const QRectF &twips, const Desktop &desktop)
 {
-    const double tx = desktop.twipsPerPixelX();
-    const double ty = desktop.twipsPerPixelY();
-    return {int(roundHalfEven(twips.x() / tx)), int(roundHalfEven(twips.y() / ty)),
-        int(roundHalfEven(twips.width() / tx)), int(roundHalfEven(twips.height() / ty))};
+    return pixelRectangle(twips, desktop.twipsPerPixelX(), desktop.twipsPerPixelY());
 }
 } // namespace
 
-Frmnavi::Frmnavi(Venalis &app)
+NavigationWindow::NavigationWindow(WindowContext &context)
     : QWidget(nullptr,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_app(app)
+    , m_context(context)
 {
     setObjectName(QStringLiteral("Frmnavi"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Navigation"));
 
-    const Desktop &desktop = app.desktop();
+    const Desktop &desktop = context.desktop;
     m_thumbnail = new ThumbnailImage(this);
     m_thumbnail->setGeometry(pixels(QRectF(0, 0, 4695, 4455), desktop));
     m_frame = new FrameShape(this);
@@ -43,27 +39,19 @@ Frmnavi::Frmnavi(Venalis &app)
     setOuterGeometryTwips(this, QRectF(1965, 2190, 5565, 5505), desktop);
 }
 
-void Frmnavi::load()
+void NavigationWindow::load()
 {
-    restoreWindowLayout(this, QStringLiteral("Frmnavi"), m_app.settings(), m_app.desktop());
-    if (frmdata *main = m_app.existingMainWindow(); main && main->naviOnTop())
-        setStaysOnTop(this, true);
-    frmwing *wing = m_app.existingWingWindow();
-    if (wing && wing->isVisible()) {
-        setThumbnailPicture(wing->picture());
-        aspect();
-    } else {
-        m_frame->hide();
-    }
+    restoreWindowLayout(this, settingskeys::navigationWindow(), m_context.settings, m_context.desktop);
+    m_frame->hide();
 }
 
-void Frmnavi::aspect()
+void NavigationWindow::aspect()
 {
     if (!m_thumbnail->picture() || !isNormalState(this))
         return;
     m_frame->hide();
 
-    const Desktop &desktop = m_app.desktop();
+    const Desktop &desktop = m_context.desktop;
     const double tx = desktop.twipsPerPixelX();
     const double ty = desktop.twipsPerPixelY();
     // The frame's real allowances, so that the client area takes the picture's proportions
@@ -79,52 +67,55 @@ void Frmnavi::aspect()
         resize(width(), clientHeight);
 
     m_thumbnail->setGeometry(0, 0, width(), height());
-    if (frmwing *wing = m_app.existingWingWindow())
-        wing->setframe();
+    setframe();
     m_frame->show();
 }
 
-void Frmnavi::setThumbnailPicture(SharedWingPicture picture)
+void NavigationWindow::setframe()
+{
+    placeFrame(m_context.viewport.frame(QSizeF(thumbnailSize())));
+}
+
+void NavigationWindow::setThumbnailPicture(SharedWingPicture picture)
 {
     m_thumbnail->setPicture(std::move(picture));
 }
 
-SharedWingPicture Frmnavi::thumbnailPicture() const
+SharedWingPicture NavigationWindow::thumbnailPicture() const
 {
     return m_thumbnail->picture();
 }
 
-void Frmnavi::clearThumbnail()
+void NavigationWindow::clearThumbnail()
 {
     m_thumbnail->setPicture(nullptr);
     m_frame->setGeometry(0, 0, 0, 0);
 }
 
-QSize Frmnavi::thumbnailSize() const
+QSize NavigationWindow::thumbnailSize() const
 {
     return m_thumbnail->size();
 }
 
-void Frmnavi::placeFrame(const QRectF &frame)
+void NavigationWindow::placeFrame(const QRectF &frame)
 {
     m_frame->setGeometry(int(roundHalfEven(frame.x())), int(roundHalfEven(frame.y())),
         int(roundHalfEven(frame.width())), int(roundHalfEven(frame.height())));
 }
 
-void Frmnavi::resizeEvent(QResizeEvent *event)
+void NavigationWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!isNormalState(this))
         return;
     aspect();
-    writeWindowLayout(this, QStringLiteral("Frmnavi"), m_app.settings(), m_app.desktop());
+    writeWindowLayout(this, settingskeys::navigationWindow(), m_context.settings, m_context.desktop);
 }
 
-void Frmnavi::closeEvent(QCloseEvent *event)
+void NavigationWindow::closeEvent(QCloseEvent *event)
 {
-    if (frmdata *main = m_app.existingMainWindow())
-        main->setNavigationCaption(QStringLiteral("Show navigation window"));
     if (isNormalState(this))
-        writeWindowLayout(this, QStringLiteral("Frmnavi"), m_app.settings(), m_app.desktop());
+        writeWindowLayout(this, settingskeys::navigationWindow(), m_context.settings, m_context.desktop);
+    Q_EMIT closed();
     event->accept();
 }

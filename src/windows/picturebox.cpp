@@ -1,16 +1,15 @@
 #include "windows/picturebox.h"
 
-#include "core/view/scrolllayout.h"
+#include "core/view/pictureviewport.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
-PictureBox::PictureBox(double twipsPerPixelX, double twipsPerPixelY, QWidget *parent)
+PictureBox::PictureBox(PictureViewport &viewport, QWidget *parent)
     : QWidget(parent)
-    , m_twipsPerPixelX(twipsPerPixelX)
-    , m_twipsPerPixelY(twipsPerPixelY)
+    , m_viewport(viewport)
 {
     setObjectName(QStringLiteral("Picture2"));
     setCursor(Qt::CrossCursor);
@@ -19,6 +18,10 @@ PictureBox::PictureBox(double twipsPerPixelX, double twipsPerPixelY, QWidget *pa
     setPalette(colours);
     // Every pixel is painted from the picture; nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&viewport, &PictureViewport::changed, this, [this] {
+        if (scroll() != m_shownScroll)
+            update();
+    });
 }
 
 void PictureBox::setPicture(SharedWingPicture picture)
@@ -27,12 +30,9 @@ void PictureBox::setPicture(SharedWingPicture picture)
     update();
 }
 
-void PictureBox::setScroll(QPoint scroll)
+QPoint PictureBox::scroll() const
 {
-    if (scroll == m_scroll)
-        return;
-    m_scroll = scroll;
-    update();
+    return m_viewport.scroll();
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -49,12 +49,14 @@ void PictureBox::paintEvent(QPaintEvent *event)
         painter.fillRect(exposed, palette().window());
         return;
     }
+    const QPoint scrolled = scroll();
+    m_shownScroll = scrolled;
     const QImage &image = m_picture->image();
-    const QRect source = exposed.translated(m_scroll).intersected(image.rect());
+    const QRect source = exposed.translated(scrolled).intersected(image.rect());
     if (!source.isEmpty())
-        painter.drawImage(source.topLeft() - m_scroll, image, source);
+        painter.drawImage(source.topLeft() - scrolled, image, source);
     // Past the picture's edge (a fractional scale can leave part of a pixel there).
-    const QRegion rest = QRegion(exposed) - QRegion(source.translated(-m_scroll));
+    const QRegion rest = QRegion(exposed) - QRegion(source.translated(-scrolled));
     for (const QRect &r : rest)
         painter.fillRect(r, palette().window());
 }
@@ -67,8 +69,6 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
     // scaled by two loses every other device pixel; the window's scene position keeps the
     // fraction, and the widget's own offset in the window is whole.
     const QPointF position = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
-    const auto twips = pressTwips(position, devicePixelRatioF(), m_scroll, m_picture->size(),
-        m_twipsPerPixelX, m_twipsPerPixelY);
-    if (twips)
-        Q_EMIT pressed(float(twips->x()), float(twips->y()));
+    if (const auto pixel = m_viewport.pixelAt(position))
+        Q_EMIT pressed(*pixel);
 }

@@ -1,5 +1,5 @@
 // The picture box `Picture2`: draws the wing picture at one screen pixel per picture pixel,
-// scrolled by whole picture pixels, and reports presses as picture positions in twips.
+// scrolled as the picture viewport says, and reports presses as the picture pixels under them.
 #pragma once
 
 #include "core/picture/wingpicture.h"
@@ -7,32 +7,31 @@
 #include <QPoint>
 #include <QWidget>
 
+class PictureViewport;
+
 class PictureBox : public QWidget
 {
     Q_OBJECT
 
 public:
-    PictureBox(double twipsPerPixelX, double twipsPerPixelY, QWidget *parent = nullptr);
+    PictureBox(PictureViewport &viewport, QWidget *parent = nullptr);
 
     void setPicture(SharedWingPicture picture);
     const SharedWingPicture &picture() const { return m_picture; }
 
     // Picture pixels scrolled off the left and top edges.
-    void setScroll(QPoint scroll);
-    QPoint scroll() const { return m_scroll; }
+    QPoint scroll() const;
 
 Q_SIGNALS:
-    // Any mouse button, at the picture pixel under the pointer, in twips from the picture's
-    // top-left corner.
-    void pressed(float xTwips, float yTwips);
+    // Any mouse button, at the picture pixel under the pointer.
+    void pressed(QPoint pixel);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    PictureViewport &m_viewport;
     SharedWingPicture m_picture;
-    QPoint m_scroll;
-    double m_twipsPerPixelX;
-    double m_twipsPerPixelY;
+    QPoint m_shownScroll;
 };

@@ -1,16 +1,16 @@
 #include "windows/picturewindow.h"
 
-#include "app/venalis.h"
-#include "app/recording.h"
+#include "core/document/measurementdocument.h"
 #include "core/shell/desktop.h"
+#include "core/shell/settingskeys.h"
 #include "core/shell/units.h"
-#include "windows/windowgeometry.h"
-#include "windows/navigationwindow.h"
-#include "core/view/navigationframe.h"
+#include "core/view/pictureviewport.h"
 #include "windows/picturebox.h"
-#include "core/view/scrolllayout.h"
+#include "windows/windowcontext.h"
+#include "windows/windowgeometry.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -34,67 +34,80 @@ QScrollBar *scrollBar(Qt::Orientation orientation, const char *name, QWidget *pa
 }
 } // namespace
 
-frmwing::frmwing(Venalis &app)
+PictureWindow::PictureWindow(WindowContext &context)
     : QWidget(nullptr, Qt::Tool)
-    , m_app(app)
+    , m_context(context)
 {
     setObjectName(QStringLiteral("frmwing"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Quillet"));
 
-    const Desktop &desktop = app.desktop();
     m_viewport = new QWidget(this);
     m_viewport->setObjectName(QStringLiteral("Pictureout"));
-    m_picture = new PictureBox(desktop.twipsPerPixelX(), desktop.twipsPerPixelY(), m_viewport);
+    m_picture = new PictureBox(context.viewport, m_viewport);
     m_horizontal = scrollBar(Qt::Horizontal, "HScroll1", this);
     m_vertical = scrollBar(Qt::Vertical, "VScroll1", this);
-    connect(m_horizontal, &QScrollBar::valueChanged, this, &frmwing::scrolled);
-    connect(m_vertical, &QScrollBar::valueChanged, this, &frmwing::scrolled);
-    connect(m_picture, &PictureBox::pressed, this,
-        [this](float xTwips, float yTwips) { commands::recordJunction(m_app, xTwips, yTwips); });
+    connect(m_horizontal, &QScrollBar::valueChanged, this, &PictureWindow::scrolled);
+    connect(m_vertical, &QScrollBar::valueChanged, this, &PictureWindow::scrolled);
+    connect(m_picture, &PictureBox::pressed, this, &PictureWindow::pressed);
+    connect(&context.document, &MeasurementDocument::pictureChanged, this, &PictureWindow::showDocumentPicture);
 
-    setOuterGeometryTwips(this, QRectF(120, 4080, 11550, 4290), desktop);
+    setOuterGeometryTwips(this, QRectF(120, 4080, 11550, 4290), context.desktop);
+    showDocumentPicture();
 }
 
-void frmwing::load()
+void PictureWindow::showDocumentPicture()
 {
+    const MeasurementDocument &document = m_context.document;
+    m_picture->setPicture(document.picture());
+    if (document.picture())
+        setWindowTitle(QDir::toNativeSeparators(document.picturePath()));
+    m_context.viewport.setPictureSize(pictureBoxPixels());
+}
+
+void PictureWindow::load(int scrollbarsize)
+{
+    m_scrollbarsize = scrollbarsize;
     const QSize bars = barThickness();
     m_horizontal->resize(m_horizontal->width(), bars.height());
     m_vertical->resize(bars.width(), m_vertical->height());
     setMinimumSize(minimumClientSize(bars));
-    restoreWindowLayout(this, QStringLiteral("frmwing"), m_app.settings(), m_app.desktop());
+    restoreWindowLayout(this, settingskeys::pictureWindow(), m_context.settings, m_context.desktop);
     resetscroll();
     initialise();
     setframe();
 }
 
-QSize frmwing::barThickness() const
+QSize PictureWindow::barThickness() const
 {
-    const Desktop &desktop = m_app.desktop();
-    const int twips = m_app.scrollbarsize();
-    if (twips <= 0) {
+    const Desktop &desktop = m_context.desktop;
+    if (m_scrollbarsize <= 0) {
         const int extent = desktop.scrollBarExtent();
         return {extent, extent};
     }
-    return {int(roundHalfEven(twips / desktop.twipsPerPixelX())),
-        int(roundHalfEven(twips / desktop.twipsPerPixelY()))};
+    return {int(roundHalfEven(m_scrollbarsize / desktop.twipsPerPixelX())),
+        int(roundHalfEven(m_scrollbarsize / desktop.twipsPerPixelY()))};
 }
 
-void frmwing::resetscroll()
+void PictureWindow::resetscroll()
 {
     m_horizontal->setValue(0);
     m_vertical->setValue(0);
+    m_context.viewport.setScroll(QPoint(0, 0));
 }
 
-void frmwing::initialise()
+void PictureWindow::initialise()
 {
     if (windowState() & Qt::WindowMinimized)
         return;
+    PictureViewport &view = m_context.viewport;
     const QSize bars(m_vertical->width(), m_horizontal->height());
     const QSize picture = pictureBoxPixels();
     const qreal ratio = devicePixelRatioF();
     const ScrollLayout layout = scrollLayout(size(), bars, picture, ratio);
-    m_viewportPixels = layout.viewportPixels;
+    view.setDevicePixelRatio(ratio);
+    view.setPictureSize(picture);
+    view.setViewportPixels(layout.viewportPixels);
 
     m_viewport->setGeometry(layout.viewport);
     m_horizontal->setGeometry(layout.horizontalBar);
@@ -112,53 +125,45 @@ void frmwing::initialise()
         std::min(picture.height(), layout.viewportPixels.height()));
     m_picture->setGeometry(
         0, 0, int(std::ceil(shown.width() / ratio - 1e-6)), int(std::ceil(shown.height() / ratio - 1e-6)));
-    m_picture->setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
+    view.setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
 }
 
-void frmwing::scrolled()
+void PictureWindow::scrolled()
 {
-    m_picture->setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
+    m_context.viewport.setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
     setframe();
 }
 
-void frmwing::setframe()
+void PictureWindow::setframe()
 {
-    Frmnavi *navi = m_app.naviWindow();
-    const ScrollState scroll {
-        m_horizontal->value(), m_horizontal->maximum(), m_vertical->value(), m_vertical->maximum()};
-    navi->placeFrame(navigationFrame(scroll, navi->thumbnailSize(), viewportPixels(), pictureBoxPixels()));
+    Q_EMIT frameChanged();
 }
 
-void frmwing::setPicture(SharedWingPicture picture)
-{
-    m_picture->setPicture(std::move(picture));
-}
-
-const SharedWingPicture &frmwing::picture() const
+const SharedWingPicture &PictureWindow::picture() const
 {
     return m_picture->picture();
 }
 
-QSize frmwing::viewportPixels() const
+QSize PictureWindow::viewportPixels() const
 {
-    return m_viewportPixels;
+    return m_context.viewport.viewportPixels();
 }
 
-QSize frmwing::pictureBoxPixels() const
+QSize PictureWindow::pictureBoxPixels() const
 {
     if (const SharedWingPicture &shown = m_picture->picture())
         return shown->size();
-    const Desktop &desktop = m_app.desktop();
+    const Desktop &desktop = m_context.desktop;
     return {int(roundHalfEven(builtInBoxWidth / desktop.twipsPerPixelX())),
         int(roundHalfEven(builtInBoxHeight / desktop.twipsPerPixelY()))};
 }
 
-QPoint frmwing::picturePlace() const
+QPoint PictureWindow::picturePlace() const
 {
-    return -m_picture->scroll();
+    return -m_context.viewport.scroll();
 }
 
-void frmwing::resizeEvent(QResizeEvent *event)
+void PictureWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (windowState() & Qt::WindowMinimized)
@@ -166,21 +171,18 @@ void frmwing::resizeEvent(QResizeEvent *event)
     initialise();
     setframe();
     if (isNormalState(this))
-        writeWindowLayout(this, QStringLiteral("frmwing"), m_app.settings(), m_app.desktop());
+        writeWindowLayout(this, settingskeys::pictureWindow(), m_context.settings, m_context.desktop);
 }
 
-void frmwing::closeEvent(QCloseEvent *event)
+void PictureWindow::closeEvent(QCloseEvent *event)
 {
-    // The thumbnail goes with the picture, also from a hidden navigation window, so that it
-    // neither shows a closed picture later nor keeps it in memory.
-    if (Frmnavi *navi = m_app.existingNaviWindow())
-        navi->clearThumbnail();
     if (isNormalState(this))
-        writeWindowLayout(this, QStringLiteral("frmwing"), m_app.settings(), m_app.desktop());
+        writeWindowLayout(this, settingskeys::pictureWindow(), m_context.settings, m_context.desktop);
+    Q_EMIT closed();
     event->accept();
 }
 
-void frmwing::wheelEvent(QWheelEvent *event)
+void PictureWindow::wheelEvent(QWheelEvent *event)
 {
     // A notch moves the picture by a quarter of the viewport; Shift or a sideways wheel scrolls
     // across. Fine-grained wheels move proportionally less.

@@ -1,5 +1,6 @@
 // The wing picture window: the scanned wing at one screen pixel per picture pixel, with
-// scroll bars; the surface on which junctions are clicked.
+// scroll bars; the surface on which junctions are clicked. It shows the document's picture
+// and keeps the shared picture viewport in step with its scroll bars and its size.
 #pragma once
 
 #include "core/picture/wingpicture.h"
@@ -8,28 +9,27 @@
 
 class QScrollBar;
 class PictureBox;
-class Venalis;
+struct WindowContext;
 
-class frmwing : public QWidget
+class PictureWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit frmwing(Venalis &app);
+    explicit PictureWindow(WindowContext &context);
 
-    // The load steps: scroll bar thickness, stored layout, first layout and frame.
-    void load();
+    // The load steps: scroll bar thickness (twips, 0 for the desktop's own), stored layout,
+    // first layout and frame.
+    void load(int scrollbarsize);
 
     // Scrolls back to the picture's top-left corner.
     void resetscroll();
     // Lays out the viewport and the scroll bars for the window's size and the picture's.
     void initialise();
-    // Places the navigation window's frame round the part of the picture in view (creating the
-    // navigation window, hidden, if it does not exist yet).
+    // Asks for the navigation window's frame to be placed round the part in view.
     void setframe();
 
-    // The picture shown in `Picture2`; the box takes its size.
-    void setPicture(SharedWingPicture picture);
+    // The picture shown in `Picture2`.
     const SharedWingPicture &picture() const;
 
     // In screen pixels: the viewport, the picture box, and the box's place relative to the
@@ -38,19 +38,27 @@ public:
     QSize pictureBoxPixels() const;
     QPoint picturePlace() const;
 
+Q_SIGNALS:
+    // Any mouse button on the picture, at the picture pixel under the pointer.
+    void pressed(QPoint pixel);
+    // The part in view changed: the navigation window's frame should follow.
+    void frameChanged();
+    void closed();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void showDocumentPicture();
     void scrolled();
     QSize barThickness() const;
 
-    Venalis &m_app;
+    WindowContext &m_context;
     QWidget *m_viewport = nullptr;
     PictureBox *m_picture = nullptr;
     QScrollBar *m_horizontal = nullptr;
     QScrollBar *m_vertical = nullptr;
-    QSize m_viewportPixels;
+    int m_scrollbarsize = 0;
 };

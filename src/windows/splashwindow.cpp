@@ -1,14 +1,12 @@
 #include "windows/splashwindow.h"
 
-#include "app/venalis.h"
-#include "windows/guidewindow.h"
-#include "windows/mainwindow.h"
 #include "core/shell/desktop.h"
+#include "core/shell/pixelrectangle.h"
+#include "core/shell/settingskeys.h"
 #include "core/shell/settingsstore.h"
 #include "core/shell/startuplayout.h"
 #include "core/shell/units.h"
-#include "windows/navigationwindow.h"
-#include "windows/picturewindow.h"
+#include "windows/windowcontext.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -42,22 +40,19 @@ QString versionText()
         .arg(VENALIS_VERSION_PATCH);
 }
 
-frmSplash::frmSplash(Venalis &app)
+SplashWindow::SplashWindow(WindowContext &context)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , m_app(app)
+    , m_context(context)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("Venalis"));
 
-    const Desktop &desktop = app.desktop();
+    const Desktop &desktop = context.desktop;
     const double tx = desktop.twipsPerPixelX();
     const double ty = desktop.twipsPerPixelY();
-    const auto px = [tx, ty](const QRect &twips) {
-        return QRect(int(roundHalfEven(twips.x() / tx)), int(roundHalfEven(twips.y() / ty)),
-            int(roundHalfEven(twips.width() / tx)), int(roundHalfEven(twips.height() / ty)));
-    };
+    const auto px = [tx, ty](const QRect &twips) { return pixelRectangle(QRectF(twips), tx, ty); };
     setFixedSize(px(QRect(0, 0, 7380, 4245)).size());
 
     m_frame = new QFrame(this);
@@ -96,7 +91,7 @@ frmSplash::frmSplash(Venalis &app)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(900);
-    connect(m_timer, &QTimer::timeout, this, &frmSplash::tick);
+    connect(m_timer, &QTimer::timeout, this, &SplashWindow::tick);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -104,7 +99,7 @@ frmSplash::frmSplash(Venalis &app)
 
 // A label whose text is wider than its box grows, keeping the edge its alignment holds to,
 // so that another font than the designed one never cuts the text.
-void frmSplash::fitToText(QLabel *label)
+void SplashWindow::fitToText(QLabel *label)
 {
     const int needed = label->sizeHint().width();
     if (needed <= label->width())
@@ -117,14 +112,14 @@ void frmSplash::fitToText(QLabel *label)
     label->setGeometry(box);
 }
 
-void frmSplash::paintEvent(QPaintEvent *)
+void SplashWindow::paintEvent(QPaintEvent *)
 {
     // The splash has no title bar; a raised edge keeps it from melting into the desktop.
     QPainter painter(this);
     qDrawWinPanel(&painter, rect(), palette(), false);
 }
 
-QLabel *frmSplash::label(
+QLabel *SplashWindow::label(
     const char *name, const QRect &box, const QString &text, const QFont &font, Qt::Alignment alignment)
 {
     auto *l = new QLabel(text, m_frame);
@@ -138,30 +133,31 @@ QLabel *frmSplash::label(
     return l;
 }
 
-void frmSplash::load()
+void SplashWindow::load(bool asAbout)
 {
-    Desktop &desktop = m_app.desktop();
-    m_app.setScrollbarsize(
-        roundToInt16(desktop.scrollBarExtent() * desktop.twipsPerPixelX()).value_or(m_app.scrollbarsize()));
+    Desktop &desktop = m_context.desktop;
+    m_scrollbarsize = roundToInt16(desktop.scrollBarExtent() * desktop.twipsPerPixelX()).value_or(0);
     m_version->setText(versionText());
     fitToText(m_version);
     m_productName->setText(QStringLiteral("Venalis"));
     writeFirstStartLayout();
-    m_continue->hide();
-    m_timer->start();
-    if (m_app.mainWindow()->isVisible()) {
-        // Opened as the About box: it waits for the user.
-        m_continue->show();
-        m_timer->stop();
-    }
+    m_about = asAbout;
+    // As the About box it waits for the user.
+    m_continue->setVisible(asAbout);
 }
 
-void frmSplash::writeFirstStartLayout()
+void SplashWindow::startTimer()
 {
-    SettingsStore &settings = m_app.settings();
+    if (!m_about)
+        m_timer->start();
+}
+
+void SplashWindow::writeFirstStartLayout()
+{
+    SettingsStore &settings = m_context.settings;
     if (settings.hasAnyValue())
         return;
-    Desktop &desktop = m_app.desktop();
+    Desktop &desktop = m_context.desktop;
     const QRect area = desktop.availableGeometry();
     const double tx = desktop.twipsPerPixelX();
     const double ty = desktop.twipsPerPixelY();
@@ -173,21 +169,21 @@ void frmSplash::writeFirstStartLayout()
         for (const Failure &failure : failures)
             reportFailure(desktop, failure);
     }
-    for (const char *key : {"guideontop", "navitop"}) {
-        if (auto failure = settings.write(QLatin1String(key), QStringLiteral("false")))
+    for (const QString &key : {settingskeys::guideOnTop(), settingskeys::naviOnTop()}) {
+        if (auto failure = settings.write(key, QStringLiteral("false")))
             reportFailure(desktop, *failure);
     }
 }
 
-void frmSplash::tick()
+void SplashWindow::tick()
 {
-    if (m_app.mainWindow()->isVisible())
+    if (m_about)
         m_continue->show();
     else
         close();
 }
 
-bool frmSplash::eventFilter(QObject *watched, QEvent *event)
+bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         close();
@@ -196,7 +192,7 @@ bool frmSplash::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmSplash::keyPressEvent(QKeyEvent *event)
+void SplashWindow::keyPressEvent(QKeyEvent *event)
 {
     // Only a key that produces a character closes the splash (Enter and Esc do), not the
     // arrows or function keys.
@@ -206,17 +202,9 @@ void frmSplash::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void frmSplash::closeEvent(QCloseEvent *event)
+void SplashWindow::closeEvent(QCloseEvent *event)
 {
     m_timer->stop();
-    frmdata *main = m_app.mainWindow();
-    main->show();
-    main->setEnabled(true);
-    if (frmwing *wing = m_app.existingWingWindow())
-        wing->setEnabled(true);
-    if (Frmguide *guide = m_app.existingGuideWindow())
-        guide->setEnabled(true);
-    if (Frmnavi *navi = m_app.existingNaviWindow())
-        navi->setEnabled(true);
+    Q_EMIT closed();
     QWidget::closeEvent(event);
 }

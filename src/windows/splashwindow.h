@@ -7,18 +7,28 @@
 class QFrame;
 class QLabel;
 class QTimer;
-class Venalis;
+struct WindowContext;
 
-class frmSplash : public QWidget
+class SplashWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit frmSplash(Venalis &app);
-    void load();
+    explicit SplashWindow(WindowContext &context);
+    // The load steps: the scroll bar size, the version, the first start's layout. As the About
+    // box the splash waits for the user ("Click to continue"); at start it closes by itself
+    // once startTimer() has run for its time.
+    void load(bool asAbout);
+    void startTimer();
+
+    // The standard scroll bar thickness in twips, taken at load; 0 when it does not fit.
+    int scrollbarsize() const { return m_scrollbarsize; }
 
     QLabel *continueLabel() const { return m_continue; }
     QTimer *timer() const { return m_timer; }
+
+Q_SIGNALS:
+    void closed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,7 +43,9 @@ private:
     void writeFirstStartLayout();
     void tick();
 
-    Venalis &m_app;
+    WindowContext &m_context;
+    bool m_about = false;
+    int m_scrollbarsize = 0;
     QFrame *m_frame = nullptr;
     QLabel *m_logo = nullptr;
     QLabel *m_version = nullptr;

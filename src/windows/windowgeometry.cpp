@@ -1,5 +1,7 @@
 #include "windows/windowgeometry.h"
 
+#include "core/shell/pixelrectangle.h"
+
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 #include "core/shell/settingsstore.h"
@@ -69,10 +71,7 @@ QRectF outerGeometryTwips(const QWidget *window, const Desktop &desktop)
 
 void setOuterGeometryTwips(QWidget *window, const QRectF &twips, const Desktop &desktop)
 {
-    const double tx = desktop.twipsPerPixelX();
-    const double ty = desktop.twipsPerPixelY();
-    const QRect outer(int(roundHalfEven(twips.x() / tx)), int(roundHalfEven(twips.y() / ty)),
-        int(roundHalfEven(twips.width() / tx)), int(roundHalfEven(twips.height() / ty)));
+    const QRect outer = pixelRectangle(twips, desktop.twipsPerPixelX(), desktop.twipsPerPixelY());
     const QMargins margins = frameMargins(window);
     window->move(outer.topLeft());
     window->resize(std::max(1, outer.width() - margins.left() - margins.right()),

@@ -22,3 +22,9 @@ void TestApp::presetLayouts()
     settings.preset(QStringLiteral("guideontop"), QStringLiteral("False"));
     settings.preset(QStringLiteral("navitop"), QStringLiteral("False"));
 }
+
+MeasurementDocument &TestApp::startedDocument()
+{
+    venalis.mainWindow();
+    return venalis.document();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/venalis.h"
+#include "core/document/measurementdocument.h"
 #include "fakedesktop.h"
 #include "memorysettings.h"
 
@@ -13,4 +14,8 @@ struct TestApp
 
     // Stores a normal layout for every window, as a start after the first would find it.
     void presetLayouts();
+
+    // The document of a program that has started: its main window is there (hidden), as the
+    // commands expect.
+    MeasurementDocument &startedDocument();
 };

@@ -1,5 +1,6 @@
 #include "core/measure/recordingrule.h"
 
+#include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/units.h"
 
@@ -17,43 +18,52 @@ float picturePixel(float twips, double twipsPerPixel)
     return float(std::floor(pixels));
 }
 
-RecordingResult recordPress(MeasurementTable &table, float xTwips, float yTwips, const ScreenScale &scale,
-    const OverwriteQuestion &mayOverwrite)
+RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const OverwriteQuestion &mayOverwrite)
 {
     RecordingResult result;
 
     // Keyboard moves can leave the cursor on a y cell: the press is for that junction all
     // the same.
-    if (MeasurementTable::isYColumn(table.col()))
-        table.setCol(table.col() - 1);
-    result.row = table.row();
-    result.junction = MeasurementTable::junctionOfColumn(table.col());
+    if (MeasurementTable::isYColumn(document.col()))
+        document.setCursor(document.row(), document.col() - 1);
+    result.row = document.row();
+    result.junction = MeasurementTable::junctionOfColumn(document.col());
 
     // Only the x cell decides: a junction is written in pairs.
-    if (!table.currentText().isEmpty() && !(mayOverwrite && mayOverwrite()))
+    if (!document.text(document.row(), document.col()).isEmpty() && !(mayOverwrite && mayOverwrite()))
         return result;
 
-    result.x = coordinateText(picturePixel(xTwips, scale.twipsPerPixelX));
-    table.setCurrentText(result.x);
-    table.setCol(table.col() + 1);
-    result.y = coordinateText(picturePixel(yTwips, scale.twipsPerPixelY));
-    table.setCurrentText(result.y);
-    table.setDatasaved(false);
-    table.markJunction(0);
+    const int row = document.row();
+    const int col = document.col();
+    result.x = coordinateText(float(pixel.x()));
+    document.setText(row, col, result.x);
+    document.setCursor(row, col + 1);
+    result.y = coordinateText(float(pixel.y()));
+    document.setText(row, col + 1, result.y);
+    document.setDatasaved(false);
+    document.markJunction(0);
 
-    if (table.col() == MeasurementTable::Columns) {
-        table.setCol(1);
-        if (table.row() == MeasurementTable::Rows) {
+    if (col + 1 == MeasurementTable::Columns) {
+        document.setCursor(row, 1);
+        if (row == MeasurementTable::Rows) {
             result.outcome = RecordingResult::Outcome::NoMoreSpace;
             return result;
         }
-        table.setRow(table.row() + 1);
+        document.setCursor(row + 1, 1);
     } else {
-        table.setCol(table.col() + 1);
+        document.setCursor(row, col + 2);
     }
 
     result.outcome = RecordingResult::Outcome::Recorded;
-    result.marker = MeasurementTable::junctionOfColumn(table.col());
-    table.markJunction(result.marker);
+    result.marker = document.cursorJunction();
+    document.markJunction(result.marker);
     return result;
+}
+
+RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips, const ScreenScale &scale,
+    const OverwriteQuestion &mayOverwrite)
+{
+    return recordPixel(document,
+        QPointF(picturePixel(xTwips, scale.twipsPerPixelX), picturePixel(yTwips, scale.twipsPerPixelY)),
+        mayOverwrite);
 }

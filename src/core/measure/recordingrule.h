@@ -2,10 +2,11 @@
 // cursor takes the picture pixel that was pressed, and the cursor moves on to the next one.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 
-class MeasurementTable;
+class MeasurementDocument;
 
 // The screen's twips per pixel, horizontally and vertically (15 at 96 dots per inch).
 struct ScreenScale
@@ -42,8 +43,11 @@ using OverwriteQuestion = std::function<bool()>;
 // gives the pixel it lies in.
 float picturePixel(float twips, double twipsPerPixel);
 
-// Records a press at (xTwips, yTwips) from the picture's top-left corner into the junction
-// under the table's cursor. Emits the table's marker requests on the way: all markers off
-// once the values are in, then the next junction's marker.
-RecordingResult recordPress(MeasurementTable &table, float xTwips, float yTwips, const ScreenScale &scale,
+// Records a press on a picture pixel into the junction under the document's cursor. Asks the
+// document for marker changes on the way: all markers off once the values are in, then the
+// next junction's marker.
+RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const OverwriteQuestion &mayOverwrite);
+
+// The same for a press at (xTwips, yTwips) from the picture's top-left corner.
+RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips, const ScreenScale &scale,
     const OverwriteQuestion &mayOverwrite);

@@ -1,5 +1,7 @@
 #include "core/shell/settingsstore.h"
 
+#include "core/shell/settingskeys.h"
+
 #include "core/shell/units.h"
 
 namespace {
@@ -86,10 +88,10 @@ QList<Failure> savescreen(
     SettingsStore &store, const QString &name, qint32 top, qint32 left, qint32 width, qint32 height)
 {
     QList<Failure> failures;
-    const std::pair<const char *, qint32> values[]
-        = {{"top", top}, {"left", left}, {"width", width}, {"height", height}};
-    for (const auto &[suffix, value] : values) {
-        if (auto failure = store.write(name + QLatin1String(suffix), QString::number(value)))
+    const std::pair<QString, qint32> values[] = {{settingskeys::top(name), top},
+        {settingskeys::left(name), left}, {settingskeys::width(name), width}, {settingskeys::height(name), height}};
+    for (const auto &[key, value] : values) {
+        if (auto failure = store.write(key, QString::number(value)))
             failures.append(*failure);
     }
     return failures;
@@ -114,10 +116,10 @@ std::optional<bool> readBoolean(const SettingsStore &store, const QString &key, 
 LayoutRead readLayout(const SettingsStore &store, const QString &name)
 {
     LayoutRead result;
-    const auto left = readNumber(store, name + QLatin1String("left"), &result.failure);
-    const auto top = readNumber(store, name + QLatin1String("top"), &result.failure);
-    const auto width = readNumber(store, name + QLatin1String("width"), &result.failure);
-    const auto height = readNumber(store, name + QLatin1String("height"), &result.failure);
+    const auto left = readNumber(store, settingskeys::left(name), &result.failure);
+    const auto top = readNumber(store, settingskeys::top(name), &result.failure);
+    const auto width = readNumber(store, settingskeys::width(name), &result.failure);
+    const auto height = readNumber(store, settingskeys::height(name), &result.failure);
     if (left && top && width && height)
         result.twips = QRectF(*left, *top, *width, *height);
     return result;

@@ -1,14 +1,16 @@
 #include "core/shell/startuplayout.h"
 
+#include "core/shell/settingskeys.h"
 #include "core/shell/units.h"
 
 QList<WindowLayout> firstStartLayouts(double top, double left, double width, double height)
 {
     const auto r = [](double v) { return roundToInt32(v); };
+    // The first start writes every name in lower case.
     return {
-        {QStringLiteral("frmdata"), r(top), r(left), r(width / 2 + 160), r(height / 2)},
-        {QStringLiteral("frmwing"), r(height / 2), r(left), r(width), r(height / 2)},
-        {QStringLiteral("frmnavi"), r(top), r((width / 3) * 2), r(width / 3), r(height / 2)},
-        {QStringLiteral("frmguide"), r(height / 2 - 2790), r(width - 4770), 0, 0},
+        {settingskeys::mainWindow().toLower(), r(top), r(left), r(width / 2 + 160), r(height / 2)},
+        {settingskeys::pictureWindow().toLower(), r(height / 2), r(left), r(width), r(height / 2)},
+        {settingskeys::navigationWindow().toLower(), r(top), r((width / 3) * 2), r(width / 3), r(height / 2)},
+        {settingskeys::guideWindow().toLower(), r(height / 2 - 2790), r(width - 4770), 0, 0},
     };
 }

@@ -1,0 +1,81 @@
+// What the user is measuring: the table of wings with its one cursor, the data file it came
+// from or goes to, whether it is saved, and the picture now open. Windows read it and follow
+// its signals; every change goes through its methods, so that undo, the recovery journal and
+// the saved flag see each one.
+#pragma once
+
+#include "core/picture/wingpicture.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class MeasurementTable;
+class QAbstractItemModel;
+class QUndoStack;
+
+class MeasurementDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MeasurementDocument(QObject *parent = nullptr);
+    ~MeasurementDocument() override;
+
+    // The table, read-only, and as the model a grid shows.
+    const MeasurementTable &table() const { return *m_table; }
+    QAbstractItemModel *model() const;
+    QUndoStack *undoStack() const { return m_undoStack; }
+
+    // The cursor: the cell the next recorded junction lands in, rows and columns from 1.
+    int row() const;
+    int col() const;
+    void setCursor(int row, int col);
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString &text);
+    QString gridtext() const;
+    // Whether any cell holds a value.
+    bool hasValues() const;
+
+    bool datasaved() const;
+    void setDatasaved(bool saved);
+    QString datafilename() const;
+    void setDatafilename(const QString &fileName);
+
+    // Empties the table, cursor on (1, 1), saved, no data file name.
+    void newdata();
+    // The user clicked the cursor's cell: a y cell moves the cursor to its x cell, and the
+    // guide is asked to mark that junction.
+    void click();
+    // Asks the guide to show the marker of junction 1 to 7, or none (0).
+    void markJunction(int junction);
+    // The junction whose marker the cursor's cell calls for.
+    int cursorJunction() const;
+
+    // Fills the table from a data file's rows (line i, value j); the cursor and the flags stay.
+    void loadRows(const QList<QStringList> &rows);
+
+    // The picture now open, shared with every window that shows it; null when none is.
+    const SharedWingPicture &picture() const { return m_picture; }
+    QString picturePath() const { return m_picturePath; }
+    QSize pictureSize() const;
+    void setPicture(const QString &path, SharedWingPicture picture);
+    void clearPicture();
+
+Q_SIGNALS:
+    void cursorMoved(int row, int col);
+    void cellChanged(int row, int col);
+    // 0: every marker hidden; 1 to 7: only the marker of that junction shown.
+    void junctionMarked(int junction);
+    void datasavedChanged(bool saved);
+    // The whole table was replaced (a new table or an opened data file).
+    void tableReset();
+    void pictureChanged();
+
+private:
+    MeasurementTable *m_table = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    SharedWingPicture m_picture;
+    QString m_picturePath;
+};

@@ -1,0 +1,21 @@
+// Every key the program keeps in its settings store, in one place. A window's layout is kept
+// under its name followed by "top", "left", "width" and "height"; keys are compared without
+// regard to case, so "Frmnavi" and "frmnavi" name the same window.
+#pragma once
+
+#include <QString>
+
+namespace settingskeys {
+inline QString mainWindow() { return QStringLiteral("frmdata"); }
+inline QString pictureWindow() { return QStringLiteral("frmwing"); }
+inline QString navigationWindow() { return QStringLiteral("Frmnavi"); }
+inline QString guideWindow() { return QStringLiteral("Frmguide"); }
+
+inline QString top(const QString &window) { return window + QStringLiteral("top"); }
+inline QString left(const QString &window) { return window + QStringLiteral("left"); }
+inline QString width(const QString &window) { return window + QStringLiteral("width"); }
+inline QString height(const QString &window) { return window + QStringLiteral("height"); }
+
+inline QString guideOnTop() { return QStringLiteral("guideontop"); }
+inline QString naviOnTop() { return QStringLiteral("navitop"); }
+} // namespace settingskeys

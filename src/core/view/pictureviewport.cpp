@@ -1,0 +1,181 @@
+#include "core/view/pictureviewport.h"
+
+#include "core/shell/units.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// A length in the window's pixels as whole screen pixels. A fractional ratio can leave part of
+// a screen pixel at the edge; only whole pixels count as shown. The small allowance keeps
+// 0.6666... x 1.5 from falling to the pixel below.
+int screenPixels(int length, qreal devicePixelRatio)
+{
+    return int(std::floor(length * devicePixelRatio + 1e-6));
+}
+
+ScrollAxis axis(int viewport, int picture)
+{
+    ScrollAxis result;
+    result.max = picture - viewport;
+    result.pageStep = std::max<int>(1, int(roundHalfEven(viewport / 2.0)));
+    result.visible = viewport < picture;
+    return result;
+}
+} // namespace
+
+ScrollLayout scrollLayout(QSize clientSize, QSize barThickness, QSize picture, qreal devicePixelRatio)
+{
+    const int bv = barThickness.width();
+    const int bh = barThickness.height();
+    const int wv = std::max(0, clientSize.width() - bv);
+    const int hv = std::max(0, clientSize.height() - bh);
+
+    ScrollLayout layout;
+    layout.viewport = QRect(0, 0, wv, hv);
+    layout.horizontalBar = QRect(0, hv, wv, bh);
+    layout.verticalBar = QRect(wv, 0, bv, hv);
+    layout.viewportPixels = QSize(screenPixels(wv, devicePixelRatio), screenPixels(hv, devicePixelRatio));
+    layout.horizontal = axis(layout.viewportPixels.width(), picture.width());
+    layout.vertical = axis(layout.viewportPixels.height(), picture.height());
+    return layout;
+}
+
+int boundedScrollValue(int value, int max)
+{
+    return std::clamp(value, 0, std::max(0, max));
+}
+
+QSize minimumClientSize(QSize barThickness)
+{
+    // A bar needs its two arrows and a thumb; three bar thicknesses give it that.
+    const int side = 3 * std::max({barThickness.width(), barThickness.height(), 1});
+    return {barThickness.width() + side, barThickness.height() + side};
+}
+
+QRectF navigationFrame(const ScrollState &scroll, QSizeF thumbnail, QSizeF viewport, QSizeF picture)
+{
+    const double width = picture.width() > 0 ? viewport.width() / picture.width() * thumbnail.width() : 0;
+    const double height
+        = picture.height() > 0 ? viewport.height() / picture.height() * thumbnail.height() : 0;
+    // The offset uses the frame's new size, so the frame is in step at once after the viewport
+    // changed size, not only from the next scroll on.
+    const double left = scroll.horizontalMax > 0
+        ? double(scroll.horizontalValue) / scroll.horizontalMax * (thumbnail.width() - width)
+        : 0;
+    const double top = scroll.verticalMax > 0
+        ? double(scroll.verticalValue) / scroll.verticalMax * (thumbnail.height() - height)
+        : 0;
+    return {left, top, width, height};
+}
+
+double aspectOuterHeight(double outerWidth, QSize picture, double frameAcross, double frameDown)
+{
+    if (picture.width() <= 0)
+        return frameDown;
+    return (outerWidth - frameAcross) * double(picture.height()) / double(picture.width()) + frameDown;
+}
+
+PictureViewport::PictureViewport(QObject *parent)
+    : QObject(parent)
+{ }
+
+void PictureViewport::setPictureSize(QSize picture)
+{
+    if (picture == m_picture)
+        return;
+    m_picture = picture;
+    clampScroll();
+    Q_EMIT changed();
+}
+
+void PictureViewport::setViewportPixels(QSize viewport)
+{
+    if (viewport == m_viewport)
+        return;
+    m_viewport = viewport;
+    clampScroll();
+    Q_EMIT changed();
+}
+
+void PictureViewport::setDevicePixelRatio(qreal ratio)
+{
+    if (ratio <= 0 || ratio == m_ratio)
+        return;
+    m_ratio = ratio;
+    Q_EMIT changed();
+}
+
+void PictureViewport::setZoom(double zoom)
+{
+    if (!(zoom > 0) || zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    clampScroll();
+    Q_EMIT changed();
+}
+
+QSize PictureViewport::contentPixels() const
+{
+    if (m_zoom == 1.0)
+        return m_picture;
+    return {int(std::ceil(m_picture.width() * m_zoom - 1e-9)), int(std::ceil(m_picture.height() * m_zoom - 1e-9))};
+}
+
+ScrollAxis PictureViewport::horizontal() const
+{
+    return axis(m_viewport.width(), contentPixels().width());
+}
+
+ScrollAxis PictureViewport::vertical() const
+{
+    return axis(m_viewport.height(), contentPixels().height());
+}
+
+void PictureViewport::setScroll(QPoint scroll)
+{
+    const QPoint before = m_scroll;
+    m_scroll = scroll;
+    clampScroll();
+    if (m_scroll != before)
+        Q_EMIT changed();
+}
+
+void PictureViewport::clampScroll()
+{
+    m_scroll = QPoint(boundedScrollValue(m_scroll.x(), horizontal().max),
+        boundedScrollValue(m_scroll.y(), vertical().max));
+}
+
+QPointF PictureViewport::origin() const
+{
+    return QPointF(m_scroll) / m_zoom;
+}
+
+std::optional<QPoint> PictureViewport::pixelAt(QPointF viewPoint) const
+{
+    // In screen pixels, with the same allowance as the layout's, so that a point on a pixel's
+    // edge at a fractional ratio counts for the pixel it starts.
+    const double sx = viewPoint.x() * m_ratio + 1e-6;
+    const double sy = viewPoint.y() * m_ratio + 1e-6;
+    if (sx < 0 || sy < 0)
+        return std::nullopt;
+    const double x = std::floor((sx + m_scroll.x()) / m_zoom);
+    const double y = std::floor((sy + m_scroll.y()) / m_zoom);
+    if (x >= m_picture.width() || y >= m_picture.height())
+        return std::nullopt;
+    return QPoint(int(x), int(y));
+}
+
+QPointF PictureViewport::viewPoint(QPointF picturePoint) const
+{
+    return (picturePoint * m_zoom - QPointF(m_scroll)) / m_ratio;
+}
+
+QRectF PictureViewport::frame(QSizeF thumbnail) const
+{
+    const ScrollAxis h = horizontal();
+    const ScrollAxis v = vertical();
+    return navigationFrame({m_scroll.x(), h.max, m_scroll.y(), v.max}, thumbnail, QSizeF(m_viewport),
+        QSizeF(contentPixels()));
+}
