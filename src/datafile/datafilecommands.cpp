@@ -10,6 +10,10 @@
 #include "shell/failure.h"
 #include "view/frmwing.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 namespace commands {
 
 namespace {
@@ -36,11 +40,19 @@ void writedatafile(Venalis &app)
 {
     Desktop &desktop = app.desktop();
     MeasurementTable *table = app.mainWindow()->table();
-    const QString proposed
-        = datafile::proposedFileName(table->datafilename(), app.wingWindow()->windowTitle());
-    const auto name = desktop.saveFileName(QStringLiteral("bee files|*.bee|all files|*.*"), proposed);
-    if (!name)
+    frmdata *main = app.mainWindow();
+    // The wing window's caption is the path of the picture it shows, once it shows one.
+    frmwing *wing = app.wingWindow();
+    const QString picture = wing->picture() ? QDir::fromNativeSeparators(wing->windowTitle()) : QString();
+    const QString proposed = datafile::proposedFileName(table->datafilename(), picture, main->lastdatafolder);
+    const auto chosen = desktop.saveFileName(QStringLiteral("bee files|*.bee|all files|*.*"), proposed);
+    if (!chosen)
         return;
+    // A name typed without an extension gets ".bee"; something already there under the name
+    // as typed (a file chosen to replace, or a folder) is what the user meant.
+    const auto name
+        = std::optional<QString>(QFileInfo::exists(*chosen) ? *chosen : datafile::withBeeExtension(*chosen));
+    main->lastdatafolder = QFileInfo(*name).absolutePath();
 
     // A character without a single-byte form would be written as something else; better to
     // keep the old file and say which value stands in the way.
@@ -76,6 +88,7 @@ void Getdatafile(Venalis &app)
     if (!name)
         return;
     table->setDatafilename(*name);
+    main->lastdatafolder = QFileInfo(*name).absolutePath();
 
     const datafile::ReadResult read = datafile::readDataFile(*name);
     if (read.failure) {
@@ -109,7 +122,20 @@ void Export(Venalis &app)
 
     const QString folder = spreadsheet::temporaryFolder(desktop.environmentVariable(QStringLiteral("tmp")),
         desktop.environmentVariable(QStringLiteral("temp")));
-    const QString copy = spreadsheet::workbookCopyPath(folder);
+    // One private folder a session (and a temporary folder): a later export replaces the copy
+    // there, and where it cannot, the earlier copy is opened as before.
+    frmdata *main = app.mainWindow();
+    if (!main->exportfolder || !spreadsheet::isPrivateFolderOf(*main->exportfolder, folder)) {
+        spreadsheet::PrivateFolder made = spreadsheet::makePrivateFolder(folder);
+        if (made.failure) {
+            reportFailure(desktop, *made.failure);
+            desktop.message(
+                spreadsheet::notAllowedText(), QString(), Desktop::Buttons::Ok, Desktop::Icon::None);
+            return;
+        }
+        main->exportfolder = std::move(made.folder);
+    }
+    const QString copy = spreadsheet::workbookCopyPath(main->exportfolder->path());
     const QString source = spreadsheet::templateWorkbookPath(desktop.programFolder());
     if (const auto failure = spreadsheet::copyTemplateWorkbook(source, copy))
         reportFailure(desktop, *failure);

@@ -22,6 +22,8 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <cmath>

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
+class QTemporaryDir;
 class QTableView;
 class QToolBar;
 class MeasurementTable;
@@ -52,6 +54,12 @@ public:
     // picture chosen for loading.
     QString picturefilename;
     QString picturepath;
+    // The folder of the data file last saved or chosen to open: where a save without a
+    // picture starts.
+    QString lastdatafolder;
+    // The export's private folder in the temporary folder, kept while the program runs (the
+    // spreadsheet program opens the copy in it later) and removed with the main window.
+    std::unique_ptr<QTemporaryDir> exportfolder;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
