@@ -7,6 +7,7 @@
 #include "shell/desktop.h"
 #include "shell/failure.h"
 #include "shell/settingsstore.h"
+#include "shell/startuplayout.h"
 #include "shell/units.h"
 #include "shell/windowgeometry.h"
 #include "shell/windowpin.h"
@@ -147,15 +148,23 @@ void Frmguide::restorePosition()
     Desktop &desktop = m_app.desktop();
     const SettingsStore &settings = m_app.settings();
     // Each coordinate on its own: one that cannot be read keeps the design position.
+    // One beyond any screen is reported and replaced by the first start's.
+    const auto first = firstStartLayoutTwips(QStringLiteral("frmguide"), workAreaTwips(desktop));
     Failure failure;
-    if (const auto top = readNumber(settings, QStringLiteral("frmguidetop"), &failure))
+    if (const auto top = readTwips(settings, QStringLiteral("frmguidetop"), &failure)) {
         move(x(), toPixels(float(*top), desktop.twipsPerPixelY()));
-    else
+    } else {
         reportFailure(desktop, failure);
-    if (const auto left = readNumber(settings, QStringLiteral("frmguideleft"), &failure))
+        if (failure.code == Failure::Overflow && first)
+            move(x(), toPixels(first->y(), desktop.twipsPerPixelY()));
+    }
+    if (const auto left = readTwips(settings, QStringLiteral("frmguideleft"), &failure)) {
         move(toPixels(float(*left), desktop.twipsPerPixelX()), y());
-    else
+    } else {
         reportFailure(desktop, failure);
+        if (failure.code == Failure::Overflow && first)
+            move(toPixels(first->x(), desktop.twipsPerPixelX()), y());
+    }
 }
 
 void Frmguide::sizeMarkers()

@@ -3,6 +3,7 @@
 #include "shell/desktop.h"
 #include "shell/failure.h"
 #include "shell/settingsstore.h"
+#include "shell/startuplayout.h"
 #include "shell/units.h"
 
 #include <QCoreApplication>
@@ -71,8 +72,8 @@ void setOuterGeometryTwips(QWidget *window, const QRectF &twips, const Desktop &
 {
     const double tx = desktop.twipsPerPixelX();
     const double ty = desktop.twipsPerPixelY();
-    const QRect outer(int(roundHalfEven(twips.x() / tx)), int(roundHalfEven(twips.y() / ty)),
-        int(roundHalfEven(twips.width() / tx)), int(roundHalfEven(twips.height() / ty)));
+    const QRect outer(roundToInt32(twips.x() / tx), roundToInt32(twips.y() / ty),
+        roundToInt32(twips.width() / tx), roundToInt32(twips.height() / ty));
     const QMargins margins = frameMargins(window);
     window->move(outer.topLeft());
     window->resize(std::max(1, outer.width() - margins.left() - margins.right()),
@@ -100,8 +101,23 @@ void writeWindowLayout(QWidget *window, const QString &name, SettingsStore &stor
 void restoreWindowLayout(QWidget *window, const QString &name, const SettingsStore &store, Desktop &desktop)
 {
     const LayoutRead layout = readLayout(store, name);
-    if (layout.twips)
+    if (layout.twips) {
         setOuterGeometryTwips(window, *layout.twips, desktop);
-    else
-        reportFailure(desktop, layout.failure);
+        return;
+    }
+    reportFailure(desktop, layout.failure);
+    // A layout beyond any screen would put the window out of reach: it goes where the first
+    // start puts it. A value that is no number at all leaves it where it was made.
+    if (layout.failure.code == Failure::Overflow) {
+        if (const auto first = firstStartLayoutTwips(name, workAreaTwips(desktop)))
+            setOuterGeometryTwips(window, *first, desktop);
+    }
+}
+
+QRectF workAreaTwips(const Desktop &desktop)
+{
+    const QRect area = desktop.availableGeometry();
+    const double tx = desktop.twipsPerPixelX();
+    const double ty = desktop.twipsPerPixelY();
+    return {area.x() * tx, area.y() * ty, area.width() * tx, area.height() * ty};
 }
