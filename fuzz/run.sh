@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# in build-fuzz and runs each for SECONDS seconds, side by side, starting from the
-# committed seeds and whatever earlier runs here found. Prints each target's execution count.
+# in build-fuzz and runs them for SECONDS seconds in all, on two cores side by side (targets
+# that share a core share its seconds), starting from the committed seeds and whatever
+# earlier runs here found. Prints each target's execution count.
 # A crash, a broken check, a leak, a hang or a memory blow-up fails the run; the input is
 # kept in build-fuzz/findings and printed, to become a case in tests/tst_fuzzregressions.cpp.
-#   fuzz/run.sh [SECONDS] [TARGET...]      (default 60 seconds, both targets)
+#   fuzz/run.sh [SECONDS] [TARGET...]      (default 60 seconds, all three targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -13,7 +14,7 @@ seconds=${1:-60}
 seed=${FUZZ_SEED:-1}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture fuzz_settings)
 
 build="build-fuzz"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
@@ -28,6 +29,7 @@ options() {
     case "$1" in
     fuzz_datafile) echo "-max_len=40000 -rss_limit_mb=1024 -timeout=10 -dict=fuzz/datafile.dict" ;;
     fuzz_picture) echo "-max_len=8192 -rss_limit_mb=2560 -timeout=30" ;;
+    fuzz_settings) echo "-max_len=4096 -rss_limit_mb=1024 -timeout=10" ;;
     *) echo "fuzz: unknown target $1" >&2; exit 2 ;;
     esac
 }
@@ -43,7 +45,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Each target runs on its own core, all at once; each writes its line of the summary.
 fuzz_target() {
-    local target=$1 result
+    local target=$1 seconds=$2 result
     local seeds=fuzz/corpus/${target#fuzz_}
     local findings=fuzz/regressions/${target#fuzz_}
     local corpus=$build/corpus/${target#fuzz_}
@@ -80,11 +82,25 @@ fuzz_target() {
     [ "$result" = ok ]
 }
 
+# Two lanes, one a core: the targets are dealt to them in turn, and the targets of a lane run
+# one after another, sharing its seconds, so the whole run takes SECONDS on two cores.
+lanes=2
 status=0
 pids=()
-for target in "${targets[@]}"; do
-    rm -f "$build/$target.failure" "$build/$target.summary"
-    fuzz_target "$target" &
+for ((lane = 0; lane < lanes; ++lane)); do
+    mine=()
+    for ((i = lane; i < ${#targets[@]}; i += lanes)); do mine+=("${targets[i]}"); done
+    [ ${#mine[@]} -gt 0 ] || continue
+    share=$((seconds / ${#mine[@]}))
+    [ "$share" -gt 0 ] || share=1
+    (
+        failed=0
+        for target in "${mine[@]}"; do
+            rm -f "$build/$target.failure" "$build/$target.summary"
+            fuzz_target "$target" "$share" || failed=1
+        done
+        exit $failed
+    ) &
     pids+=($!)
 done
 for pid in "${pids[@]}"; do
@@ -93,6 +109,6 @@ done
 for target in "${targets[@]}"; do
     [ -f "$build/$target.failure" ] && cat "$build/$target.failure"
 done
-echo "== fuzzing for $seconds s a target"
+echo "== fuzzing for $seconds s on $lanes cores"
 for target in "${targets[@]}"; do cat "$build/$target.summary"; done
 exit $status

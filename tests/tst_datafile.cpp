@@ -8,6 +8,7 @@
 #include "core/measure/measurementtable.h"
 #include "core/shell/failure.h"
 #include "support/testapp.h"
+#include "support/testpictures.h"
 #include "tst_datafile_fixtures.h"
 #include "windows/picturewindow.h"
 
@@ -18,9 +19,33 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 using namespace fixtures;
 using Rows = QList<QStringList>;
+
+#ifdef Q_OS_LINUX
+namespace {
+// While set, every file or folder this process syncs to disk is listed here.
+QStringList *syncedPaths = nullptr;
+} // namespace
+
+// Stands in for the C library's fsync in this test program, to see what a save syncs.
+extern "C" int fsync(int handle)
+{
+    if (syncedPaths) {
+        char target[4096];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(handle);
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+        if (size > 0)
+            syncedPaths->append(QFile::decodeName(QByteArray(target, size)));
+    }
+    return int(::syscall(SYS_fsync, handle));
+}
+#endif
 
 namespace {
 const QString saveFilter = QStringLiteral("bee files|*.bee|all files|*.*");
@@ -84,11 +109,18 @@ private Q_SLOTS:
     void parseRejectsWhatIsNoText();
     void parseReadsFiftyLinesAtMost();
     void readReadsLongFilesOnlyAsFarAsNeeded();
+    void whatWasNotLoaded_data();
+    void whatWasNotLoaded();
     void readFailures();
     void proposedFileName_data();
     void proposedFileName();
+    void withBeeExtension_data();
+    void withBeeExtension();
     void unstorableCharacters();
     void writeReplacesTheWholeFile();
+    void writeSyncsTheFolder();
+    void writeWithTheLongestNames_data();
+    void writeWithTheLongestNames();
     void writeFailuresKeepThePreviousFile();
     void writeOnAFullDiskKeepsThePreviousFile();
 
@@ -96,6 +128,7 @@ private Q_SLOTS:
     void saveWithNoCompleteRow();
     void saveProposesAndFilters_data();
     void saveProposesAndFilters();
+    void saveAddsTheExtensionAndRemembersTheFolder();
     void saveCancelled();
     void closeQuestionNoSaves();
     void saveWritesCompleteRowsOnly();
@@ -227,6 +260,71 @@ void TestDataFile::readReadsLongFilesOnlyAsFarAsNeeded()
     QVERIFY(!result.failure);
     QCOMPARE(result.rows.size(), 50);
     QCOMPARE(result.rows.last().first(), QString(datafile::MaxLineLength, QLatin1Char('0')));
+    // The lines after them are counted to the end of the file, past what was read.
+    QCOMPARE(result.linesBeyondTable, qint64(2));
+}
+
+void TestDataFile::whatWasNotLoaded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("beyond");
+    QTest::addColumn<QList<int>>("shortLines");
+    QTest::addColumn<QString>("text");
+    const auto whole = [](int from, int to) {
+        QList<QByteArray> all;
+        for (int row = from; row <= to; ++row)
+            all << line(rowValues(row));
+        return all;
+    };
+    QTest::newRow("fifty whole lines") << lines(whole(1, 50)) << qint64(0) << QList<int> {} << QString();
+    QTest::newRow("a line end after the fiftieth adds no line") << lines(whole(1, 50)) + "\r\n"
+                                                                << qint64(0) << QList<int> {} << QString();
+    QTest::newRow("sixty lines")
+        << lines(whole(1, 60)) << qint64(10) << QList<int> {}
+        << QStringLiteral("Lines 51 to 60 of the file were not loaded: the table holds 50 wings.");
+    QTest::newRow("sixty lines, the last one ended")
+        << lines(whole(1, 60)) + "\r\n"
+        << qint64(10) << QList<int> {}
+        << QStringLiteral("Lines 51 to 60 of the file were not loaded: the table holds 50 wings.");
+    QTest::newRow("one line more, an empty one")
+        << lines(whole(1, 50)) + "\r\n\r\n"
+        << qint64(1) << QList<int> {}
+        << QStringLiteral("Line 51 of the file was not loaded: the table holds 50 wings.");
+    QTest::newRow("one short line")
+        << lines({line(rowValues(1)), line(rowValues(2).mid(0, 10))}) << qint64(0) << QList<int> {2}
+        << QStringLiteral("Line 2 holds fewer than 14 values: its row is incomplete and is left out of a "
+                          "save or export.");
+    QList<QByteArray> gaps = whole(1, 55);
+    gaps[2] = line(rowValues(3).mid(0, 13));
+    gaps[4] = QByteArray();
+    gaps[6] = "1\t2";
+    QTest::newRow("short and empty lines, and lines beyond")
+        << lines(gaps) << qint64(5) << QList<int> {3, 5, 7}
+        << QStringLiteral(
+               "Lines 51 to 55 of the file were not loaded: the table holds 50 wings. Lines 3, 5 and 7 "
+               "hold fewer than 14 values: their rows are incomplete and are left out of a save or "
+               "export.");
+    QTest::newRow("more values than columns are not short")
+        << line(rowValues(1) << "x") << qint64(0) << QList<int> {} << QString();
+}
+
+void TestDataFile::whatWasNotLoaded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, beyond);
+    QFETCH(QList<int>, shortLines);
+    QFETCH(QString, text);
+    datafile::ReadResult result = datafile::parseDataFile(bytes);
+    QVERIFY(!result.failure);
+    QCOMPARE(result.linesBeyondTable, beyond);
+    QCOMPARE(result.shortLines, shortLines);
+    QCOMPARE(datafile::notLoadedText(result), text);
+    // The same from a file.
+    const QString file = path(QStringLiteral("partly.bee"));
+    QVERIFY(writeBytes(file, bytes));
+    result = datafile::readDataFile(file);
+    QCOMPARE(result.linesBeyondTable, beyond);
+    QCOMPARE(result.shortLines, shortLines);
 }
 
 void TestDataFile::readFailures()
@@ -250,34 +348,78 @@ void TestDataFile::readFailures()
 void TestDataFile::proposedFileName_data()
 {
     QTest::addColumn<QString>("datafilename");
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("lastFolder");
     QTest::addColumn<QString>("proposed");
     QTest::newRow("the data file last opened") << "/data/bees.bee"
                                                << "/wings/w12.jpg"
+                                               << "/old"
                                                << "/data/bees.bee";
     QTest::newRow("picture .jpg") << ""
-                                  << "C:\\wings\\w12.jpg"
-                                  << "C:\\wings\\w12.bee";
-    QTest::newRow("picture .jpeg loses four characters only") << ""
-                                                              << "C:\\wings\\w12.jpeg"
-                                                              << "C:\\wings\\w12..bee";
-    QTest::newRow("picture on this platform") << ""
-                                              << "/home/ann/wings/w7.bmp"
-                                              << "/home/ann/wings/w7.bee";
-    QTest::newRow("caption without a picture") << ""
-                                               << "Quillet"
-                                               << "Qui.bee";
-    QTest::newRow("caption shorter than four characters") << ""
-                                                          << "ab"
-                                                          << ".bee";
+                                  << "/home/ann/wings/w12.jpg"
+                                  << "/old"
+                                  << "/home/ann/wings/w12.bee";
+    QTest::newRow("picture .jpeg loses its whole extension") << ""
+                                                             << "/wings/a.jpeg"
+                                                             << ""
+                                                             << "/wings/a.bee";
+    QTest::newRow("only the last extension goes") << ""
+                                                  << "/wings/x.tar.jpg"
+                                                  << ""
+                                                  << "/wings/x.tar.bee";
+    QTest::newRow("picture without an extension") << ""
+                                                  << "/wings/wing"
+                                                  << ""
+                                                  << "/wings/wing.bee";
+    QTest::newRow("picture in a folder with a dot") << ""
+                                                    << "/scans.2024/wing"
+                                                    << ""
+                                                    << "/scans.2024/wing.bee";
+    QTest::newRow("no picture: the last data folder") << ""
+                                                      << ""
+                                                      << "/data/2024"
+                                                      << "/data/2024";
+    QTest::newRow("nothing at all") << ""
+                                    << ""
+                                    << ""
+                                    << "";
 }
 
 void TestDataFile::proposedFileName()
 {
     QFETCH(QString, datafilename);
-    QFETCH(QString, caption);
+    QFETCH(QString, picture);
+    QFETCH(QString, lastFolder);
     QFETCH(QString, proposed);
-    QCOMPARE(datafile::proposedFileName(datafilename, caption), proposed);
+    QCOMPARE(datafile::proposedFileName(datafilename, picture, lastFolder), proposed);
+}
+
+void TestDataFile::withBeeExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("no extension") << "/data/wings"
+                                  << "/data/wings.bee";
+    QTest::newRow(".bee stays") << "/data/wings.bee"
+                                << "/data/wings.bee";
+    QTest::newRow(".BEE in capitals stays") << "/data/wings.BEE"
+                                            << "/data/wings.BEE";
+    QTest::newRow(".Bee stays") << "/data/wings.Bee"
+                                << "/data/wings.Bee";
+    QTest::newRow("an extension of its own stays") << "/data/wings.txt"
+                                                   << "/data/wings.txt";
+    QTest::newRow("a trailing dot gets bee") << "/data/x."
+                                             << "/data/x.bee";
+    QTest::newRow("a dot in the folder only") << "/data.old/wings"
+                                              << "/data.old/wings.bee";
+    QTest::newRow("a hidden name has no extension") << "/data/.wings"
+                                                    << "/data/.wings.bee";
+}
+
+void TestDataFile::withBeeExtension()
+{
+    QFETCH(QString, typed);
+    QTEST(datafile::withBeeExtension(typed), "used");
 }
 
 void TestDataFile::unstorableCharacters()
@@ -308,6 +450,54 @@ void TestDataFile::writeReplacesTheWholeFile()
     QCOMPARE(readBytes(file), bytes);
     // Nothing else is left in the folder.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {QStringLiteral("replace.bee")});
+}
+
+void TestDataFile::writeSyncsTheFolder()
+{
+#ifdef Q_OS_LINUX
+    const QString file = path(QStringLiteral("durable.bee"));
+    QStringList synced;
+    syncedPaths = &synced;
+    const auto failure = datafile::writeWholeFile(file, line(rowValues(1)));
+    syncedPaths = nullptr;
+    QCOMPARE(failure, std::nullopt);
+    // The new entry in the folder is on the disk, not just the file's bytes.
+    QVERIFY2(synced.contains(QFileInfo(m_dir->path()).canonicalFilePath()), qPrintable(synced.join(u'\n')));
+#else
+    QSKIP("the folder is synced on POSIX systems only");
+#endif
+}
+
+void TestDataFile::writeWithTheLongestNames_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("248 bytes") << 248;
+    QTest::newRow("249 bytes") << 249;
+    QTest::newRow("255 bytes") << 255;
+    QTest::newRow("255 bytes of two-byte letters") << 255;
+}
+
+void TestDataFile::writeWithTheLongestNames()
+{
+    QFETCH(int, length);
+    QString name = QString(length - 4, QLatin1Char('w')) + QStringLiteral(".bee");
+    if (QByteArray(QTest::currentDataTag()).contains("two-byte"))
+        name = QString((length - 5) / 2, QChar(0x00e9)) + QStringLiteral("w.bee"); // two bytes each
+    QCOMPARE(QFile::encodeName(name).size(), length);
+    const QString file = path(name);
+    const QByteArray first = lines({line(rowValues(1)), line(rowValues(2))});
+    QCOMPARE(datafile::writeWholeFile(file, first), std::nullopt);
+    QCOMPARE(readBytes(file), first);
+    QVERIFY(QFile::setPermissions(
+        file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    // Saving over it again, shorter: replaced whole, its permissions kept, nothing left beside it.
+    const QByteArray second = line(rowValues(3));
+    QCOMPARE(datafile::writeWholeFile(file, second), std::nullopt);
+    QCOMPARE(readBytes(file), second);
+    const QFileDevice::Permissions kept = QFile::permissions(file);
+    QVERIFY(kept.testFlag(QFileDevice::ReadGroup));
+    QVERIFY(!kept.testFlag(QFileDevice::ReadOther));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {name});
 }
 
 void TestDataFile::writeFailuresKeepThePreviousFile()
@@ -375,27 +565,26 @@ void TestDataFile::saveWithNoCompleteRow()
 
 void TestDataFile::saveProposesAndFilters_data()
 {
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow(".jpg") << "C:\\wings\\w12.jpg"
-                          << "C:\\wings\\w12.bee";
-    QTest::newRow(".jpeg") << "C:\\wings\\w12.jpeg"
-                           << "C:\\wings\\w12..bee";
+    QTest::newRow(".jpg") << "/wings/w12.jpg"
+                          << "/wings/w12.bee";
+    QTest::newRow(".jpeg") << "/wings/w12.jpeg"
+                           << "/wings/w12.bee";
+    QTest::newRow("no picture, no data folder yet") << ""
+                                                    << "";
 }
 
 void TestDataFile::saveProposesAndFilters()
 {
-    QFETCH(QString, caption);
+    QFETCH(QString, picture);
     QFETCH(QString, proposed);
     TestApp app;
     app.presetLayouts();
     fillRow(&app.startedDocument(), 1, rowValues(1));
-    if (caption.isEmpty()) {
-        const QString own = app.venalis.wingWindow()->windowTitle();
-        QVERIFY(own.size() >= 4);
-        proposed = own.chopped(4) + QLatin1String(".bee");
-    } else {
-        app.venalis.wingWindow()->setWindowTitle(caption);
+    if (!picture.isEmpty()) {
+        app.venalis.wingWindow();
+        app.venalis.document().setPicture(picture, std::make_shared<const WingPicture>(testPattern(8, 8)));
     }
     app.desktop.expectFileDialog(std::nullopt);
     commands::savedatafile(app.venalis);
@@ -404,6 +593,24 @@ void TestDataFile::saveProposesAndFilters()
     QVERIFY(app.desktop.fileDialogs.first().save);
     QCOMPARE(app.desktop.fileDialogs.first().filter, saveFilter);
     QCOMPARE(app.desktop.fileDialogs.first().proposedName, proposed);
+}
+
+void TestDataFile::saveAddsTheExtensionAndRemembersTheFolder()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementDocument *table = &app.startedDocument();
+    fillRow(table, 1, rowValues(1));
+    app.desktop.expectFileDialog(path(QStringLiteral("typed")));
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(readBytes(path(QStringLiteral("typed.bee"))), line(rowValues(1)));
+    QVERIFY(!QFile::exists(path(QStringLiteral("typed"))));
+    // The next save without a picture starts in that folder.
+    app.desktop.expectFileDialog(std::nullopt);
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.fileDialogs.last().proposedName, QDir::cleanPath(m_dir->path()));
 }
 
 void TestDataFile::saveCancelled()

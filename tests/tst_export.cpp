@@ -1,5 +1,5 @@
 // The spreadsheet export: the table's text on the clipboard, and a copy of the template
-// workbook in the temporary folder, opened by the desktop.
+// workbook in a private folder inside the temporary folder, opened by the desktop.
 #include "app/datafilecommands.h"
 #include "core/document/measurementdocument.h"
 #include "core/datafile/spreadsheetexport.h"
@@ -46,8 +46,8 @@ private Q_SLOTS:
     void copyGoesToTheChosenFolder();
     void missingTemplate();
     void copyThatCannotBeReplacedIsStillOpened();
-    void foreignCopyIsNotOpened();
-    void linkAtTheCopyIsNotFollowed();
+    void plantedAtTheOldNameChangesNothing_data();
+    void plantedAtTheOldNameChangesNothing();
     void noProgramForTheWorkbook();
     void clipboardFailure();
 
@@ -56,7 +56,32 @@ private:
     std::unique_ptr<TestApp> m_app;
     QString path(const QString &name) const { return QDir::cleanPath(m_dir->filePath(name)); }
     MeasurementDocument *table() const { return &m_app->startedDocument(); }
+    // The copy the last export opened, checked to lie in a private folder of its own directly
+    // inside the temporary folder.
+    QString openedCopy(const QString &temporaryFolder) const;
 };
+
+QString TestExport::openedCopy(const QString &temporaryFolder) const
+{
+    if (m_app->desktop.opened.isEmpty())
+        return QString();
+    const QFileInfo copy(m_app->desktop.opened.last());
+    const QFileInfo folder(copy.absolutePath());
+    if (copy.fileName() != QLatin1String("venalis.xls")
+        || folder.absolutePath() != QDir::cleanPath(temporaryFolder)
+        || !folder.fileName().startsWith(QLatin1String("venalis-")))
+        return QStringLiteral("not in a private folder: ") + copy.filePath();
+#ifdef Q_OS_UNIX
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions owner
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions mode = QFile::permissions(folder.filePath());
+    if ((mode & others) || (mode & owner) != owner)
+        return QStringLiteral("open to others: ") + folder.filePath();
+#endif
+    return copy.filePath();
+}
 
 void TestExport::init()
 {
@@ -127,18 +152,27 @@ void TestExport::exportsTextAndOpensACopy()
     fillRow(table(), 3, rowValues(3));
     table()->setDatasaved(false);
     table()->setDatafilename(QStringLiteral("/data/bees.bee"));
-    // An earlier copy, perhaps changed in the spreadsheet, is replaced.
-    const QString copy = path(QStringLiteral("tmp/venalis.xls"));
-    QVERIFY(writeBytes(copy, QByteArray(20000, 'x')));
 
     commands::Export(m_app->venalis);
     QCOMPARE(m_app->desktop.problems(), QString());
     QVERIFY(m_app->desktop.boxes.isEmpty());
     QCOMPARE(m_app->desktop.clipboard, QString::fromLatin1(line(rowValues(1)) + "\r\n" + line(rowValues(3))));
+    const QString copy = openedCopy(path(QStringLiteral("tmp")));
     QCOMPARE(readBytes(copy), templateBytes);
-    QCOMPARE(m_app->desktop.opened, QStringList {copy});
     QVERIFY(!table()->datasaved());
     QCOMPARE(table()->datafilename(), QStringLiteral("/data/bees.bee"));
+
+    // The next export of the session replaces the copy, perhaps changed in the spreadsheet,
+    // in the same folder.
+    QVERIFY(writeBytes(copy, QByteArray(20000, 'x')));
+    commands::Export(m_app->venalis);
+    QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(m_app->desktop.opened, (QStringList {copy, copy}));
+    QCOMPARE(readBytes(copy), templateBytes);
+
+    // The folder stays while the program runs, for the spreadsheet program, and goes with it.
+    m_app.reset();
+    QVERIFY(!QFileInfo::exists(QFileInfo(copy).absolutePath()));
 }
 
 void TestExport::emptyTableStillExports()
@@ -148,8 +182,7 @@ void TestExport::emptyTableStillExports()
     QCOMPARE(m_app->desktop.problems(), QString());
     QVERIFY(m_app->desktop.boxes.isEmpty());
     QCOMPARE(m_app->desktop.clipboard, QString(""));
-    QCOMPARE(readBytes(path(QStringLiteral("tmp/venalis.xls"))), templateBytes);
-    QCOMPARE(m_app->desktop.opened, QStringList {path(QStringLiteral("tmp/venalis.xls"))});
+    QCOMPARE(readBytes(openedCopy(path(QStringLiteral("tmp")))), templateBytes);
     QVERIFY(table()->datasaved());
     QCOMPARE(table()->datafilename(), QString());
 }
@@ -203,13 +236,12 @@ void TestExport::copyGoesToTheChosenFolder()
     qputenv("TMPDIR", oldTmpdir);
 
     QCOMPARE(m_app->desktop.problems(), QString());
-    const QString copy = path(folder + QLatin1String("/venalis.xls"));
-    QCOMPARE(m_app->desktop.opened, QStringList {copy});
+    const QString copy = openedCopy(path(folder));
     QCOMPARE(readBytes(copy), templateBytes);
     const QStringList others = QStringList {"a", "b", "platform"};
     for (const QString &other : others) {
         if (other != folder)
-            QVERIFY2(!QFile::exists(path(other + QLatin1String("/venalis.xls"))), qPrintable(other));
+            QVERIFY2(QDir(path(other)).isEmpty(), qPrintable(other));
     }
     // Never the root folder.
     QVERIFY(!m_app->desktop.opened.first().startsWith(QLatin1String("/venalis")));
@@ -232,67 +264,92 @@ void TestExport::missingTemplate()
     QVERIFY(m_app->desktop.opened.isEmpty());
     QCOMPARE(m_app->desktop.clipboard, QString::fromLatin1(line(rowValues(1))));
 
-    // An earlier copy is opened as it is.
-    const QString copy = path(QStringLiteral("tmp/venalis.xls"));
-    QVERIFY(writeBytes(copy, "earlier"));
+    // The copy an earlier export of the session made is opened as it is.
+    QVERIFY(writeBytes(path(QStringLiteral("program/venalis.xls")), templateBytes));
     m_app->desktop.boxes.clear();
+    commands::Export(m_app->venalis);
+    const QString copy = openedCopy(path(QStringLiteral("tmp")));
+    QVERIFY(writeBytes(copy, "earlier"));
+    QVERIFY(QFile::remove(path(QStringLiteral("program/venalis.xls"))));
     m_app->desktop.expectMessage(generalErrorText());
     commands::Export(m_app->venalis);
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.boxes.size(), 1);
     QCOMPARE(readBytes(copy), QByteArray("earlier"));
-    QCOMPARE(m_app->desktop.opened, QStringList {copy});
+    QCOMPARE(m_app->desktop.opened, (QStringList {copy, copy}));
 }
 
 void TestExport::copyThatCannotBeReplacedIsStillOpened()
 {
-    ReadOnlyFolder folder(path(QStringLiteral("held")), {{QStringLiteral("venalis.xls"), "earlier"}});
-    QVERIFY(folder.ready());
-    m_app->desktop.environment.insert(QStringLiteral("tmp"), path(QStringLiteral("held")));
+    // A temporary folder that turns read-only once the first export has made its copy.
+    const QString held = path(QStringLiteral("held"));
+    QVERIFY(QDir().mkpath(held));
+    std::unique_ptr<TmpfsMount> mount;
+    if (isRoot()) {
+        mount = std::make_unique<TmpfsMount>(held, "size=1m");
+        if (!mount->mounted())
+            QSKIP("cannot mount a tmpfs here");
+    }
+    m_app->desktop.environment.insert(QStringLiteral("tmp"), held);
+    commands::Export(m_app->venalis);
+    const QString copy = openedCopy(held);
+    QCOMPARE(readBytes(copy), templateBytes);
+    QVERIFY(writeBytes(copy, "earlier"));
+    if (mount)
+        QVERIFY(mount->remountReadOnly());
+    else
+        QVERIFY(QFile::setPermissions(
+            QFileInfo(copy).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
     m_app->desktop.expectMessage(generalErrorText());
     commands::Export(m_app->venalis);
     QCOMPARE(m_app->desktop.problems(), QString());
+    QCOMPARE(m_app->desktop.boxes.size(), 1);
     QCOMPARE(m_app->desktop.boxes.first().title, QStringLiteral("Permission denied"));
-    QCOMPARE(readBytes(folder.filePath(QStringLiteral("venalis.xls"))), QByteArray("earlier"));
-    QCOMPARE(m_app->desktop.opened, QStringList {folder.filePath(QStringLiteral("venalis.xls"))});
+    QCOMPARE(readBytes(copy), QByteArray("earlier"));
+    QCOMPARE(m_app->desktop.opened, (QStringList {copy, copy}));
+    if (!mount)
+        QFile::setPermissions(QFileInfo(copy).absolutePath(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The session's folder cannot go while the tmpfs is read-only: gone with the mount.
+    m_app.reset();
 }
 
-void TestExport::foreignCopyIsNotOpened()
+void TestExport::plantedAtTheOldNameChangesNothing_data()
 {
-    // A workbook someone else left in a shared temporary folder, which this user cannot
-    // replace, is not handed to the spreadsheet program.
-    if (!isRoot())
-        QSKIP("giving a file to another user needs root");
-#ifdef Q_OS_UNIX
-    const QString shared = path(QStringLiteral("shared"));
-    TmpfsMount mount(shared, "size=1m");
-    QVERIFY(mount.mounted());
-    const QString copy = shared + QLatin1String("/venalis.xls");
-    QVERIFY(writeBytes(copy, "planted"));
-    QCOMPARE(::chown(QFile::encodeName(copy).constData(), 65534, 65534), 0);
-    QVERIFY(mount.remountReadOnly());
-    m_app->desktop.environment.insert(QStringLiteral("tmp"), shared);
-    m_app->desktop.expectMessage(generalErrorText());
-    m_app->desktop.expectMessage(spreadsheet::notAllowedText());
-    commands::Export(m_app->venalis);
-    QCOMPARE(m_app->desktop.problems(), QString());
-    QVERIFY(m_app->desktop.opened.isEmpty());
-#endif
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a link to another file") << "link";
+    QTest::newRow("a file someone left") << "file";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link to a missing file") << "dangling";
 }
 
-void TestExport::linkAtTheCopyIsNotFollowed()
+void TestExport::plantedAtTheOldNameChangesNothing()
 {
+    // What another user of a shared temporary folder could put where the copy used to go.
+    QFETCH(QString, planted);
     const QString victim = path(QStringLiteral("victim.txt"));
     QVERIFY(writeBytes(victim, "precious"));
-    const QString copy = path(QStringLiteral("tmp/venalis.xls"));
-    if (!QFile::link(victim, copy))
-        QSKIP("this platform makes no symbolic links here");
+    const QString old = path(QStringLiteral("tmp/venalis.xls"));
+    if (planted == QLatin1String("link") || planted == QLatin1String("dangling")) {
+        if (!QFile::link(planted == QLatin1String("link") ? victim : path(QStringLiteral("nothing")), old))
+            QSKIP("this platform makes no symbolic links here");
+    } else if (planted == QLatin1String("file")) {
+        QVERIFY(writeBytes(old, "planted"));
+    } else {
+        QVERIFY(QDir().mkpath(old));
+    }
     commands::Export(m_app->venalis);
     QCOMPARE(m_app->desktop.problems(), QString());
+    QVERIFY(m_app->desktop.boxes.isEmpty());
+    QCOMPARE(readBytes(openedCopy(path(QStringLiteral("tmp")))), templateBytes);
     QCOMPARE(readBytes(victim), QByteArray("precious"));
-    QVERIFY(!QFileInfo(copy).isSymbolicLink());
-    QCOMPARE(readBytes(copy), templateBytes);
-    QCOMPARE(m_app->desktop.opened, QStringList {copy});
+    if (planted == QLatin1String("file"))
+        QCOMPARE(readBytes(old), QByteArray("planted"));
+    else if (planted == QLatin1String("folder"))
+        QVERIFY(QFileInfo(old).isDir());
+    else
+        QVERIFY(QFileInfo(old).isSymbolicLink());
 }
 
 void TestExport::noProgramForTheWorkbook()
@@ -315,7 +372,7 @@ void TestExport::clipboardFailure()
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.boxes.size(), 1);
     QCOMPARE(m_app->desktop.boxes.first().title, QStringLiteral("Can't open Clipboard"));
-    QCOMPARE(readBytes(path(QStringLiteral("tmp/venalis.xls"))), templateBytes);
+    QCOMPARE(readBytes(openedCopy(path(QStringLiteral("tmp")))), templateBytes);
     QCOMPARE(m_app->desktop.opened.size(), 1);
 }
 

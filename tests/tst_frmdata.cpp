@@ -105,6 +105,35 @@ private Q_SLOTS:
             QCOMPARE(main->frameGeometry(), QRect(100, 100, 600, 400));
     }
 
+    void layoutBeyondAnyScreenTakesTheFirstStartOne_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("left below a 32-bit integer") << "frmdataleft"
+                                                     << "-2147483649";
+        QTest::newRow("top far below the screen") << "frmdatatop"
+                                                  << "99999999";
+        QTest::newRow("width of 1e300") << "frmdatawidth"
+                                        << "1e300";
+        QTest::newRow("height of -1e300") << "frmdataheight"
+                                          << "-1e300";
+    }
+    void layoutBeyondAnyScreenTakesTheFirstStartOne()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestApp app;
+        app.presetLayouts();
+        app.settings.preset(key, value);
+        app.desktop.expectMessage(generalErrorText());
+        MainWindow *main = app.venalis.mainWindow();
+        QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+        QCOMPARE(app.desktop.boxes.size(), 1);
+        QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Overflow"));
+        // The upper left quarter of the 1024 x 768 work area, and 160 twips more.
+        QCOMPARE(main->frameGeometry(), QRect(0, 0, 523, 384));
+    }
+
     void menusAndToolbarCarryTheirNamesAndShortcuts()
     {
         TestApp app;

@@ -322,8 +322,16 @@ private Q_SLOTS:
                                       << "left" << QPoint(455, 200) << 1;
         QTest::newRow("both missing") << ""
                                       << "" << QPoint(455, 29) << 2;
-        QTest::newRow("absurd") << "1e300"
-                                << "-4" << QPoint(0, 1000000) << 0;
+        // Beyond any screen: reported, and the first start's place instead (a work area of
+        // 1024 x 768 pixels puts the guide at 10590, 2970 twips).
+        QTest::newRow("absurd top") << "1e300"
+                                    << "-4" << QPoint(0, 198) << 1;
+        QTest::newRow("absurd left") << "3000"
+                                     << "-2147483649" << QPoint(706, 200) << 1;
+        QTest::newRow("both far off") << "99999999"
+                                      << "-1e300" << QPoint(706, 198) << 2;
+        QTest::newRow("beyond a double") << "1e309"
+                                         << "1" << QPoint(0, 29) << 1;
     }
 
     void storedPosition()
@@ -341,8 +349,11 @@ private Q_SLOTS:
             t.desktop.expectMessage(generalErrorText());
         GuideWindow *guide = t.venalis.guideWindow();
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
-        for (const FakeDesktop::Box &box : std::as_const(t.desktop.boxes))
-            QCOMPARE(box.title, typeMismatch().description);
+        for (const FakeDesktop::Box &box : std::as_const(t.desktop.boxes)) {
+            const bool far = QByteArray(QTest::currentDataTag()).contains("far")
+                || QByteArray(QTest::currentDataTag()).contains("absurd");
+            QCOMPARE(box.title, far ? overflow().description : typeMismatch().description);
+        }
         QCOMPARE(guide->pos(), position);
         QVERIFY(!guide->isVisible());
     }

@@ -23,11 +23,16 @@ void TestPictureFilter::conversion_data()
     QTest::addColumn<QString>("expected");
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     QTest::newRow("pictures") << commands::pictureFilter()
-                              << QStringLiteral("jpeg;bmp (*.jpg *.bmp);;all files (*)");
+                              << QStringLiteral(
+                                     "all pictures (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.webp);;"
+                                     "jpeg;bmp (*.jpg *.bmp);;all files (*)");
     QTest::newRow("data files") << "Bee data|*.bee" << QStringLiteral("Bee data (*.bee)");
 #else
     QTest::newRow("pictures") << commands::pictureFilter()
-                              << QStringLiteral("jpeg;bmp (*.jpg *.JPG *.bmp *.BMP);;all files (*)");
+                              << QStringLiteral(
+                                     "all pictures (*.jpg *.JPG *.jpeg *.JPEG *.bmp *.BMP *.png *.PNG "
+                                     "*.tif *.TIF *.tiff *.TIFF *.webp *.WEBP);;"
+                                     "jpeg;bmp (*.jpg *.JPG *.bmp *.BMP);;all files (*)");
     QTest::newRow("data files") << "Bee data|*.bee" << QStringLiteral("Bee data (*.bee *.BEE)");
     QTest::newRow("capitals already") << "Scans|*.TIF" << QStringLiteral("Scans (*.TIF)");
 #endif
@@ -45,7 +50,8 @@ void TestPictureFilter::dialogListsCapitalisedScans()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char *name : {"WING01.JPG", "wing02.jpg", "Wing03.Bmp", "notes.txt"}) {
+    for (const char *name : {"WING01.JPG", "wing02.jpg", "Wing03.Bmp", "wing04.PNG", "Wing05.Tiff",
+             "wing06.webp", "wing07.JPEG", "notes.txt"}) {
         QFile file(dir.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -64,8 +70,9 @@ void TestPictureFilter::dialogListsCapitalisedScans()
         return listed;
     };
     QTRY_COMPARE(read(),
-        (QStringList {
-            QStringLiteral("WING01.JPG"), QStringLiteral("Wing03.Bmp"), QStringLiteral("wing02.jpg")}));
+        (QStringList {QStringLiteral("WING01.JPG"), QStringLiteral("Wing03.Bmp"),
+            QStringLiteral("Wing05.Tiff"), QStringLiteral("wing02.jpg"), QStringLiteral("wing04.PNG"),
+            QStringLiteral("wing06.webp"), QStringLiteral("wing07.JPEG")}));
 }
 
 QTEST_MAIN(TestPictureFilter)

@@ -5,6 +5,12 @@
 #include <QImageReader>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 QImage pattern(int width, int height)
 {
@@ -80,6 +86,7 @@ private Q_SLOTS:
     void refuses();
     void refusesFolder();
     void refusesUnreadableFile();
+    void refusesNamedPipe();
     void cutOffJpegFoundDespiteLoggingRules();
     void othersMessagesStillReachTheirHandler();
     void allocationLimitFitsLargestScan();
@@ -194,6 +201,28 @@ void TestPictureLoader::refusesUnreadableFile()
     QVERIFY(load.failure);
     QCOMPARE(load.failure->code, Failure::PathFileAccess);
     QVERIFY(load.failure->description.contains(QLatin1String("locked.jpg")));
+}
+
+void TestPictureLoader::refusesNamedPipe()
+{
+#ifdef Q_OS_UNIX
+    const QString path = m_dir.filePath(QStringLiteral("piped-wing.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Held open for reading and writing, with bytes waiting in it, so that a loader that does
+    // open the pipe gets an answer instead of waiting forever: it must not get that far.
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(held >= 0);
+    QCOMPARE(::write(held, "not a picture", 13), ssize_t(13));
+    const PictureLoad load = loadPicture(path);
+    ::close(held);
+    QVERIFY(load.failure);
+    QCOMPARE(load.failure->code, Failure::PathFileAccess);
+    QVERIFY2(load.failure->description.contains(QLatin1String("Not a regular file")),
+        qPrintable(load.failure->description));
+    QVERIFY(load.failure->description.contains(QLatin1String("piped-wing.jpg")));
+#else
+    QSKIP("named pipes in the file system are a POSIX thing");
+#endif
 }
 
 void TestPictureLoader::cutOffJpegFoundDespiteLoggingRules()

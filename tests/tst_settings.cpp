@@ -77,6 +77,27 @@ private Q_SLOTS:
         QVERIFY(failure.has_value());
     }
 
+    void iniStoreReportsAFailedWriteOncePerSession()
+    {
+        // A folder that cannot be made, for root too: its parent is a file.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("config")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        IniSettingsStore store(dir.filePath(QStringLiteral("config/Venalis/Venalis.ini")));
+        QVERIFY(!store.writeFailed());
+        // Two windows closing, then the option keys: one failure among all these writes.
+        QList<Failure> failures = savescreen(store, QStringLiteral("frmdata"), 1, 2, 3, 4);
+        failures += savescreen(store, QStringLiteral("frmwing"), 5, 6, 7, 8);
+        if (const auto failure = store.write(QStringLiteral("guideontop"), QStringLiteral("False")))
+            failures << *failure;
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.first().code, Failure::PathFileAccess);
+        QVERIFY(store.writeFailed());
+        // The values of this session are still there to read.
+        QCOMPARE(store.read(QStringLiteral("frmwingheight")), QStringLiteral("8"));
+    }
+
     void readLayoutNeedsAllFourNumbers()
     {
         MemorySettings store;
@@ -89,6 +110,56 @@ private Q_SLOTS:
         QCOMPARE(missing.failure.code, Failure::TypeMismatch);
         store.preset(QStringLiteral("frmdatawidth"), QStringLiteral("wide"));
         QVERIFY(!readLayout(store, QStringLiteral("frmdata")).twips);
+    }
+
+    void readTwips_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("twips"); // NaN: none
+        QTest::addColumn<int>("failure");
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("whole number") << "825" << 825.0 << 0;
+        QTest::newRow("beyond the left edge") << "-120" << -120.0 << 0;
+        QTest::newRow("one twip") << "1" << 1.0 << 0;
+        QTest::newRow("a fraction") << "7.5" << 7.5 << 0;
+        QTest::newRow("the farthest") << "-1000000" << -1e6 << 0;
+        QTest::newRow("one beyond") << "1000001" << none << int(Failure::Overflow);
+        QTest::newRow("below a 32-bit integer") << "-2147483649" << none << int(Failure::Overflow);
+        QTest::newRow("far below the screen") << "99999999" << none << int(Failure::Overflow);
+        QTest::newRow("1e300") << "1e300" << none << int(Failure::Overflow);
+        QTest::newRow("beyond a double") << "1e309" << none << int(Failure::TypeMismatch);
+        QTest::newRow("empty") << "" << none << int(Failure::TypeMismatch);
+        QTest::newRow("a word") << "maybe" << none << int(Failure::TypeMismatch);
+        QTest::newRow("not a number") << "nan" << none << int(Failure::TypeMismatch);
+        QTest::newRow("infinity") << "inf" << none << int(Failure::TypeMismatch);
+    }
+    void readTwips()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, twips);
+        QFETCH(int, failure);
+        MemorySettings store;
+        store.preset(QStringLiteral("frmwingleft"), text);
+        Failure read;
+        const auto value = ::readTwips(store, QStringLiteral("frmwingleft"), &read);
+        QCOMPARE(value.has_value(), !std::isnan(twips));
+        if (value)
+            QCOMPARE(*value, twips);
+        QCOMPARE(read.code, failure);
+        // The same value in a window's layout cancels the whole move.
+        for (const char *key : {"frmwingtop", "frmwingwidth", "frmwingheight"})
+            store.preset(QLatin1String(key), QStringLiteral("100"));
+        const LayoutRead layout = readLayout(store, QStringLiteral("frmwing"));
+        QCOMPARE(layout.twips.has_value(), value.has_value());
+        QCOMPARE(layout.failure.code, failure);
+    }
+
+    void firstStartLayoutOfOneWindow()
+    {
+        const QRectF area(0, 0, 15360, 11070);
+        QCOMPARE(firstStartLayoutTwips(QStringLiteral("Frmnavi"), area), QRectF(10240, 0, 5120, 5535));
+        QCOMPARE(firstStartLayoutTwips(QStringLiteral("frmguide"), area), QRectF(10590, 2745, 0, 0));
+        QCOMPARE(firstStartLayoutTwips(QStringLiteral("frmSplash"), area), std::nullopt);
     }
 
     void firstStartLayouts_data()

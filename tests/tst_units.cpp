@@ -26,6 +26,34 @@ private Q_SLOTS:
         QCOMPARE(roundHalfEven(value), expected);
     }
 
+    void conversionsBeyondTheRangeStopAtItsEnds_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("rounded");
+        QTest::addColumn<qint32>("rounded32");
+        constexpr qint64 max64 = std::numeric_limits<qint64>::max();
+        constexpr qint64 min64 = std::numeric_limits<qint64>::min();
+        constexpr qint32 max32 = std::numeric_limits<qint32>::max();
+        constexpr qint32 min32 = std::numeric_limits<qint32>::min();
+        QTest::newRow("1e300") << 1e300 << max64 << max32;
+        QTest::newRow("-1e300") << -1e300 << min64 << min32;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << max64 << max32;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << qint64(0) << qint32(0);
+        QTest::newRow("2^63") << 9223372036854775808.0 << max64 << max32;
+        QTest::newRow("-2^63 fits") << -9223372036854775808.0 << min64 << min32;
+        QTest::newRow("one below a 32-bit integer") << -2147483649.0 << qint64(-2147483649) << min32;
+        QTest::newRow("one above") << 2147483648.0 << qint64(2147483648) << max32;
+        QTest::newRow("1e300 twips at 15 a pixel") << 1e300 / 15 << max64 << max32;
+    }
+    void conversionsBeyondTheRangeStopAtItsEnds()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, rounded);
+        QFETCH(qint32, rounded32);
+        QCOMPARE(qint64(roundHalfEven(value)), rounded);
+        QCOMPARE(qint32(roundToInt32(value)), rounded32);
+    }
+
     void sixteenBitConversionFailsOutsideItsRange()
     {
         QCOMPARE(roundToInt16(32767.4).value(), std::int16_t(32767));

@@ -114,7 +114,9 @@ void TestViewWindows::openShowsPictureAndSharesIt()
     PictureWindow *wing = open(m_large);
     QVERIFY(wing);
     QCOMPARE(m_app->desktop.fileDialogs.size(), 1);
-    QCOMPARE(m_app->desktop.fileDialogs.first().filter, QStringLiteral("jpeg;bmp|*.jpg;*.bmp|all files|*.*"));
+    QCOMPARE(m_app->desktop.fileDialogs.first().filter,
+        QStringLiteral("all pictures|*.jpg;*.jpeg;*.bmp;*.png;*.tif;*.tiff;*.webp|"
+                       "jpeg;bmp|*.jpg;*.bmp|all files|*.*"));
     QVERIFY(!m_app->desktop.fileDialogs.first().save);
     QVERIFY(wing->isVisible());
     QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(m_large));

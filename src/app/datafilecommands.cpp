@@ -11,6 +11,10 @@
 #include "core/shell/failure.h"
 #include "windows/picturewindow.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 namespace commands {
 
 namespace {
@@ -40,10 +44,15 @@ void writedatafile(Venalis &app)
     Desktop &desktop = app.desktop();
     MeasurementDocument *table = &app.document();
     const QString proposed
-        = datafile::proposedFileName(table->datafilename(), app.wingWindow()->windowTitle());
-    const auto name = desktop.saveFileName(QStringLiteral("bee files|*.bee|all files|*.*"), proposed);
-    if (!name)
+        = datafile::proposedFileName(table->datafilename(), table->picturePath(), table->lastDataFolder());
+    const auto chosen = desktop.saveFileName(QStringLiteral("bee files|*.bee|all files|*.*"), proposed);
+    if (!chosen)
         return;
+    // A name typed without an extension gets ".bee"; something already there under the name
+    // as typed (a file chosen to replace, or a folder) is what the user meant.
+    const auto name
+        = std::optional<QString>(QFileInfo::exists(*chosen) ? *chosen : datafile::withBeeExtension(*chosen));
+    table->setLastDataFolder(QFileInfo(*name).absolutePath());
 
     // A character without a single-byte form would be written as something else; better to
     // keep the old file and say which value stands in the way.
@@ -77,6 +86,7 @@ void Getdatafile(Venalis &app)
     const auto name = desktop.openFileName(QStringLiteral("bee file|*.bee|all files|*.*"), QString());
     if (!name)
         return;
+    app.document().setLastDataFolder(QFileInfo(*name).absolutePath());
     readDataFileInto(app, *name);
 }
 
@@ -124,7 +134,20 @@ void Export(Venalis &app)
 
     const QString folder = spreadsheet::temporaryFolder(desktop.environmentVariable(QStringLiteral("tmp")),
         desktop.environmentVariable(QStringLiteral("temp")));
-    const QString copy = spreadsheet::workbookCopyPath(folder);
+    // One private folder a session (and a temporary folder): a later export replaces the copy
+    // there, and where it cannot, the earlier copy is opened as before.
+    std::unique_ptr<QTemporaryDir> &exportFolder = app.exportFolder();
+    if (!exportFolder || !spreadsheet::isPrivateFolderOf(*exportFolder, folder)) {
+        spreadsheet::PrivateFolder made = spreadsheet::makePrivateFolder(folder);
+        if (made.failure) {
+            reportFailure(desktop, *made.failure);
+            desktop.message(
+                spreadsheet::notAllowedText(), QString(), Desktop::Buttons::Ok, Desktop::Icon::None);
+            return;
+        }
+        exportFolder = std::move(made.folder);
+    }
+    const QString copy = spreadsheet::workbookCopyPath(exportFolder->path());
     const QString source = spreadsheet::templateWorkbookPath(desktop.programFolder());
     if (const auto failure = spreadsheet::copyTemplateWorkbook(source, copy))
         reportFailure(desktop, *failure);

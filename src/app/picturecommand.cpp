@@ -43,7 +43,10 @@ void reportLoadFailure(Desktop &desktop, const Failure &failure)
 namespace commands {
 QString pictureFilter()
 {
-    return QStringLiteral("jpeg;bmp|*.jpg;*.bmp|all files|*.*");
+    // Every type the loader opens comes first, so that a PNG, TIFF or WebP scan shows at once;
+    // the entries after it are the classic ones.
+    return QStringLiteral("all pictures|*.jpg;*.jpeg;*.bmp;*.png;*.tif;*.tiff;*.webp|"
+                          "jpeg;bmp|*.jpg;*.bmp|all files|*.*");
 }
 
 void openPictureFile(Venalis &app)

@@ -16,6 +16,7 @@
 #include "windows/windowpin.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 
 Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     : QObject(parent)

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 
 class Desktop;
+class QTemporaryDir;
 class MeasurementDocument;
 class PictureViewport;
 class SettingsStore;
@@ -35,6 +37,10 @@ public:
     // The standard scroll bar thickness in twips, taken by the splash at every creation.
     std::int16_t scrollbarsize() const { return m_scrollbarsize; }
     void setScrollbarsize(std::int16_t twips) { m_scrollbarsize = twips; }
+
+    // The export's private folder in the temporary folder, kept while the program runs (the
+    // spreadsheet program opens the copy in it later) and removed at exit.
+    std::unique_ptr<QTemporaryDir> &exportFolder() { return m_exportFolder; }
 
     // Referring to a window creates it, hidden, and runs its load steps; the existing...()
     // forms only look.
@@ -68,6 +74,7 @@ private:
     PictureViewport *m_viewport = nullptr;
     WindowContext m_context;
     std::int16_t m_scrollbarsize = 0;
+    std::unique_ptr<QTemporaryDir> m_exportFolder;
     QPointer<MainWindow> m_main;
     QPointer<PictureWindow> m_wing;
     QPointer<GuideWindow> m_guide;

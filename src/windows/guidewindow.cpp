@@ -10,6 +10,7 @@
 #include "core/shell/settingsstore.h"
 #include "core/shell/units.h"
 #include "windows/windowgeometry.h"
+#include "core/shell/startuplayout.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -145,15 +146,23 @@ void GuideWindow::restorePosition()
     Desktop &desktop = m_context.desktop;
     const SettingsStore &settings = m_context.settings;
     // Each coordinate on its own: one that cannot be read keeps the design position.
+    // One beyond any screen is reported and replaced by the first start's.
+    const auto first = firstStartLayoutTwips(settingskeys::guideWindow(), workAreaTwips(desktop));
     Failure failure;
-    if (const auto top = readNumber(settings, settingskeys::top(settingskeys::guideWindow().toLower()), &failure))
+    if (const auto top = readTwips(settings, settingskeys::top(settingskeys::guideWindow().toLower()), &failure)) {
         move(x(), toPixels(float(*top), desktop.twipsPerPixelY()));
-    else
+    } else {
         reportFailure(desktop, failure);
-    if (const auto left = readNumber(settings, settingskeys::left(settingskeys::guideWindow().toLower()), &failure))
+        if (failure.code == Failure::Overflow && first)
+            move(x(), toPixels(first->y(), desktop.twipsPerPixelY()));
+    }
+    if (const auto left = readTwips(settings, settingskeys::left(settingskeys::guideWindow().toLower()), &failure)) {
         move(toPixels(float(*left), desktop.twipsPerPixelX()), y());
-    else
+    } else {
         reportFailure(desktop, failure);
+        if (failure.code == Failure::Overflow && first)
+            move(toPixels(first->x(), desktop.twipsPerPixelX()), y());
+    }
 }
 
 void GuideWindow::sizeMarkers()

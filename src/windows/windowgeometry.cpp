@@ -6,6 +6,7 @@
 #include "core/shell/failure.h"
 #include "core/shell/settingsstore.h"
 #include "core/shell/units.h"
+#include "core/shell/startuplayout.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -99,8 +100,23 @@ void writeWindowLayout(QWidget *window, const QString &name, SettingsStore &stor
 void restoreWindowLayout(QWidget *window, const QString &name, const SettingsStore &store, Desktop &desktop)
 {
     const LayoutRead layout = readLayout(store, name);
-    if (layout.twips)
+    if (layout.twips) {
         setOuterGeometryTwips(window, *layout.twips, desktop);
-    else
-        reportFailure(desktop, layout.failure);
+        return;
+    }
+    reportFailure(desktop, layout.failure);
+    // A layout beyond any screen would put the window out of reach: it goes where the first
+    // start puts it. A value that is no number at all leaves it where it was made.
+    if (layout.failure.code == Failure::Overflow) {
+        if (const auto first = firstStartLayoutTwips(name, workAreaTwips(desktop)))
+            setOuterGeometryTwips(window, *first, desktop);
+    }
+}
+
+QRectF workAreaTwips(const Desktop &desktop)
+{
+    const QRect area = desktop.availableGeometry();
+    const double tx = desktop.twipsPerPixelX();
+    const double ty = desktop.twipsPerPixelY();
+    return {area.x() * tx, area.y() * ty, area.width() * tx, area.height() * ty};
 }

@@ -25,5 +25,9 @@ bool isNormalState(const QWidget *window);
 void writeWindowLayout(QWidget *window, const QString &name, SettingsStore &store, Desktop &desktop);
 
 // Reads the four layout keys of a window and moves it there; a missing or unparsable value
-// leaves the window where it is, after one general error report.
+// leaves the window where it is, after one general error report, and a value beyond any
+// screen puts the window at its first-start layout after that report.
 void restoreWindowLayout(QWidget *window, const QString &name, const SettingsStore &store, Desktop &desktop);
+
+// The desktop's work area in twips (x = left, y = top).
+QRectF workAreaTwips(const Desktop &desktop);

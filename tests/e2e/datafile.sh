@@ -70,9 +70,14 @@ clipboard_matches() {
 }
 e2e_until 10 clipboard_matches || e2e_fail "the clipboard does not hold the table's complete rows:
 $(od -c "$E2E_TMP/clipboard.txt" | head -n 20)"
-copy=$TMPDIR/venalis.xls
-opened() { grep -qx "file://$copy" "$E2E_TMP/opened.log" 2>/dev/null; }
+# The copy lies in a folder of the program's own inside the temporary folder.
+copy=
+opened() {
+    copy=$(sed -n "s|^file://\($TMPDIR/venalis-[^/]*/venalis.xls\)\$|\1|p" "$E2E_TMP/opened.log" 2>/dev/null | tail -n 1)
+    [ -n "$copy" ]
+}
 e2e_until 10 opened || e2e_fail "the workbook copy was not handed to the desktop: $(cat "$E2E_TMP/opened.log" 2>&1)"
+[ "$(stat -c %a "$(dirname "$copy")")" = 700 ] || e2e_fail "the copy's folder is open to others"
 cmp -s "$workbook" "$copy" || e2e_fail "the copy in the temporary folder is not the template workbook"
 e2e_only_windows "Venalis measurements"
 e2e_log "exported: clipboard and workbook copy"

@@ -15,6 +15,25 @@ bool holdsControlCharacter(QByteArrayView line)
     }
     return false;
 }
+
+// Lines as the reader counts them: a line end after the last line adds none.
+qint64 lineCount(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    return bytes.count('\n') + (bytes.back() == '\n' ? 0 : 1);
+}
+
+QString lineList(const QList<int> &lines)
+{
+    QStringList numbers;
+    for (const int line : lines)
+        numbers << QString::number(line);
+    if (numbers.size() == 1)
+        return numbers.first();
+    const QString last = numbers.takeLast();
+    return numbers.join(QLatin1String(", ")) + QLatin1String(" and ") + last;
+}
 } // namespace
 
 ReadResult parseDataFile(const QByteArray &bytes)
@@ -50,8 +69,12 @@ ReadResult parseDataFile(const QByteArray &bytes)
         }
         result.droppedValues += std::max(0, count - MaxValues);
         result.rows << values;
+        if (count < MaxValues)
+            result.shortLines << int(result.rows.size());
         start = hasLineEnd ? end + 1 : size;
     }
+    if (start < size)
+        result.linesBeyondTable = lineCount(QByteArrayView(bytes).sliced(start));
     return result;
 }
 
@@ -80,7 +103,52 @@ ReadResult readDataFile(const QString &path)
         }
         bytes += chunk;
     }
-    return parseDataFile(bytes);
+    ReadResult result = parseDataFile(bytes);
+    if (bytes.size() < enough || result.failure || result.rows.size() < MaxRows)
+        return result;
+    // The file goes on past what was read: count all of its lines, a piece at a time.
+    if (!file.seek(0))
+        return result;
+    qint64 lines = 0;
+    char last = '\n';
+    while (true) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        lines += chunk.count('\n');
+        last = chunk.back();
+    }
+    if (last != '\n')
+        ++lines;
+    result.linesBeyondTable = std::max<qint64>(0, lines - MaxRows);
+    return result;
+}
+
+QString notLoadedText(const ReadResult &result)
+{
+    QStringList sentences;
+    if (result.linesBeyondTable == 1) {
+        sentences << QStringLiteral("Line %1 of the file was not loaded: the table holds %2 wings.")
+                         .arg(MaxRows + 1)
+                         .arg(MaxRows);
+    } else if (result.linesBeyondTable > 1) {
+        sentences << QStringLiteral("Lines %1 to %2 of the file were not loaded: the table holds %3 wings.")
+                         .arg(MaxRows + 1)
+                         .arg(MaxRows + result.linesBeyondTable)
+                         .arg(MaxRows);
+    }
+    if (result.shortLines.size() == 1) {
+        sentences << QStringLiteral("Line %1 holds fewer than %2 values: its row is incomplete and is left "
+                                    "out of a save or export.")
+                         .arg(lineList(result.shortLines))
+                         .arg(MaxValues);
+    } else if (result.shortLines.size() > 1) {
+        sentences << QStringLiteral("Lines %1 hold fewer than %2 values: their rows are incomplete and are "
+                                    "left out of a save or export.")
+                         .arg(lineList(result.shortLines))
+                         .arg(MaxValues);
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 } // namespace datafile

@@ -12,10 +12,15 @@ class MeasurementTable;
 
 namespace datafile {
 
-// The name the save dialog proposes: the data file last opened, otherwise the wing
-// picture window's caption without its last four characters (the picture's extension when
-// it has three letters) followed by ".bee".
-QString proposedFileName(const QString &datafilename, const QString &wingCaption);
+// The name the save dialog proposes: the data file last opened; otherwise the picture's name
+// without its extension, followed by ".bee", in the picture's folder; without a picture, the
+// folder of the last data file used (the empty text when there is none either).
+QString proposedFileName(
+    const QString &datafilename, const QString &picturePath, const QString &lastDataFolder);
+
+// A name typed without an extension gets ".bee"; one that ends in ".bee" in any letter case,
+// or has an extension of its own, stays as typed. A name ending in a dot gets "bee".
+QString withBeeExtension(const QString &name);
 
 // A cell of a complete row, the first in reading order, that holds a character a
 // single-byte data file cannot store; none when the grid text can be written as it is.

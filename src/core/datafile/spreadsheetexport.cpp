@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -48,6 +49,29 @@ QString templateWorkbookPath(const QString &programFolder)
 QString workbookCopyPath(const QString &folder)
 {
     return QDir::toNativeSeparators(QDir(folder).filePath(workbookName()));
+}
+
+PrivateFolder makePrivateFolder(const QString &temporaryFolder)
+{
+    if (!QFileInfo(temporaryFolder).isDir())
+        return {nullptr, datafile::fileNotFound()};
+    auto folder
+        = std::make_unique<QTemporaryDir>(QDir(temporaryFolder).filePath(QStringLiteral("venalis-XXXXXX")));
+    if (!folder->isValid())
+        return {nullptr, datafile::permissionDenied()};
+    // QTemporaryDir makes it so already; said again, because everything rests on it.
+    if (!QFile::setPermissions(
+            folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return {nullptr, datafile::permissionDenied()};
+    return {std::move(folder), std::nullopt};
+}
+
+bool isPrivateFolderOf(const QTemporaryDir &folder, const QString &temporaryFolder)
+{
+    const QFileInfo own(folder.path());
+    return folder.isValid() && own.isDir() && !own.isSymbolicLink()
+        && QFileInfo(own.absolutePath()).canonicalFilePath()
+        == QFileInfo(temporaryFolder).canonicalFilePath();
 }
 
 std::optional<Failure> copyTemplateWorkbook(const QString &source, const QString &copy)

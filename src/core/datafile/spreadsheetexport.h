@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class QTemporaryDir;
 
 namespace spreadsheet {
 
@@ -23,6 +26,20 @@ QString templateWorkbookPath(const QString &programFolder);
 
 // The copy's path in a folder.
 QString workbookCopyPath(const QString &folder);
+
+// A folder of the program's own inside the temporary folder, readable by this user alone, for
+// the workbook copy: nobody else can put a file or a link at the copy's name first. The
+// spreadsheet program opens the copy after the export has ended, so the folder outlives the
+// command; its holder removes it when the session ends.
+struct PrivateFolder
+{
+    std::unique_ptr<QTemporaryDir> folder;
+    std::optional<Failure> failure;
+};
+PrivateFolder makePrivateFolder(const QString &temporaryFolder);
+
+// Whether a private folder made earlier still serves for this temporary folder.
+bool isPrivateFolderOf(const QTemporaryDir &folder, const QString &temporaryFolder);
 
 // Copies the template over any earlier copy. An earlier copy stays as it was when the new
 // one cannot be written; a symbolic link at the copy's path is replaced, never followed.

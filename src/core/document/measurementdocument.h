@@ -43,6 +43,11 @@ public:
     QString datafilename() const;
     void setDatafilename(const QString &fileName);
 
+    // The folder of the data file last saved or chosen to open: where a save without a picture
+    // starts.
+    QString lastDataFolder() const { return m_lastDataFolder; }
+    void setLastDataFolder(const QString &folder) { m_lastDataFolder = folder; }
+
     // Empties the table, cursor on (1, 1), saved, no data file name.
     void newdata();
     // The user clicked the cursor's cell: a y cell moves the cursor to its x cell, and the
@@ -78,4 +83,5 @@ private:
     QUndoStack *m_undoStack = nullptr;
     SharedWingPicture m_picture;
     QString m_picturePath;
+    QString m_lastDataFolder;
 };

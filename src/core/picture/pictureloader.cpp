@@ -352,6 +352,10 @@ PictureLoad loadPicture(const QString &path)
     if (info.isDir())
         return {
             {}, failure(Failure::PathFileAccess, QStringLiteral("%1 is a folder, not a picture").arg(name))};
+    // A named pipe, socket or device is no picture, and opening a pipe would wait for a writer
+    // forever: refuse them before the file is opened.
+    if (!info.isFile())
+        return {{}, failure(Failure::PathFileAccess, QStringLiteral("%1: Not a regular file").arg(name))};
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -4,6 +4,8 @@
 
 #include "core/shell/units.h"
 
+#include <cmath>
+
 namespace {
 const QString sectionName = QStringLiteral("screen");
 }
@@ -11,6 +13,11 @@ const QString sectionName = QStringLiteral("screen");
 Failure typeMismatch()
 {
     return {Failure::TypeMismatch, QStringLiteral("Type mismatch")};
+}
+
+Failure overflow()
+{
+    return {Failure::Overflow, QStringLiteral("Overflow")};
 }
 
 IniSettingsStore::IniSettingsStore()
@@ -71,9 +78,15 @@ std::optional<Failure> IniSettingsStore::write(const QString &key, const QString
     m_settings->setValue(key, value);
     m_settings->endGroup();
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        return Failure {Failure::PathFileAccess, QStringLiteral("Path/File access error")};
-    return std::nullopt;
+    if (m_settings->status() == QSettings::NoError || m_writeFailed)
+        return std::nullopt;
+    m_writeFailed = true;
+    return Failure {Failure::PathFileAccess, QStringLiteral("Path/File access error")};
+}
+
+bool IniSettingsStore::writeFailed() const
+{
+    return m_writeFailed;
 }
 
 bool IniSettingsStore::hasAnyValue() const
@@ -113,13 +126,24 @@ std::optional<bool> readBoolean(const SettingsStore &store, const QString &key, 
     return value;
 }
 
+std::optional<double> readTwips(const SettingsStore &store, const QString &key, Failure *failure)
+{
+    const auto number = readNumber(store, key, failure);
+    if (number && std::abs(*number) > maximumLayoutTwips) {
+        if (failure)
+            *failure = overflow();
+        return std::nullopt;
+    }
+    return number;
+}
+
 LayoutRead readLayout(const SettingsStore &store, const QString &name)
 {
     LayoutRead result;
-    const auto left = readNumber(store, settingskeys::left(name), &result.failure);
-    const auto top = readNumber(store, settingskeys::top(name), &result.failure);
-    const auto width = readNumber(store, settingskeys::width(name), &result.failure);
-    const auto height = readNumber(store, settingskeys::height(name), &result.failure);
+    const auto left = readTwips(store, settingskeys::left(name), &result.failure);
+    const auto top = readTwips(store, settingskeys::top(name), &result.failure);
+    const auto width = readTwips(store, settingskeys::width(name), &result.failure);
+    const auto height = readTwips(store, settingskeys::height(name), &result.failure);
     if (left && top && width && height)
         result.twips = QRectF(*left, *top, *width, *height);
     return result;

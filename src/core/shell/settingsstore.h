@@ -35,20 +35,34 @@ public:
     QString fileName() const;
 
     QString read(const QString &key) const override;
+    // A store that cannot be written (a full disk, a read-only folder) reports so once: the
+    // later writes of the session are still tried, and their failures are not reported again.
     std::optional<Failure> write(const QString &key, const QString &value) override;
     bool hasAnyValue() const override;
+
+    // Whether a write has failed in this session.
+    bool writeFailed() const;
 
 private:
     QString groupName() const;
     QString storedKey(const QString &key) const;
 
     std::unique_ptr<QSettings> m_settings;
+    bool m_writeFailed = false;
 };
 
 // Writes a window's layout: name + "top", "left", "width", "height", in that order. Note the
 // argument order: top before left. Every write is attempted; the failures come back.
 QList<Failure> savescreen(
     SettingsStore &store, const QString &name, qint32 top, qint32 left, qint32 width, qint32 height);
+
+// No screen places a window this far from its origin: screens keep to 16-bit pixel
+// coordinates, under 491,505 twips at 96 DPI; this leaves room for screens down to 47 DPI.
+inline constexpr double maximumLayoutTwips = 1'000'000;
+
+// Reads one layout key as a number of twips. Not a number: TypeMismatch; a number beyond
+// maximumLayoutTwips either way: Overflow.
+std::optional<double> readTwips(const SettingsStore &store, const QString &key, Failure *failure);
 
 // Reads name + "left", "top", "width" and "height" as numbers of twips, all four or none.
 struct LayoutRead
@@ -65,3 +79,4 @@ std::optional<double> readNumber(const SettingsStore &store, const QString &key,
 std::optional<bool> readBoolean(const SettingsStore &store, const QString &key, Failure *failure);
 
 Failure typeMismatch();
+Failure overflow();

@@ -14,3 +14,14 @@ QList<WindowLayout> firstStartLayouts(double top, double left, double width, dou
         {settingskeys::guideWindow().toLower(), r(height / 2 - 2790), r(width - 4770), 0, 0},
     };
 }
+
+std::optional<QRectF> firstStartLayoutTwips(const QString &name, const QRectF &workAreaTwips)
+{
+    const QList<WindowLayout> layouts = firstStartLayouts(
+        workAreaTwips.y(), workAreaTwips.x(), workAreaTwips.width(), workAreaTwips.height());
+    for (const WindowLayout &layout : layouts) {
+        if (layout.name.compare(name, Qt::CaseInsensitive) == 0)
+            return QRectF(layout.left, layout.top, layout.width, layout.height);
+    }
+    return std::nullopt;
+}

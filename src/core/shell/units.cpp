@@ -1,18 +1,30 @@
 #include "core/shell/units.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
 
 std::int64_t roundHalfEven(double value)
 {
+    // A value beyond the integer's range (a garbled stored number) must not make the
+    // conversion undefined: it stops at the range's end, and NaN counts as zero.
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is the first double above the range; the largest double below it fits.
+    constexpr double limit = 9223372036854775808.0;
+    if (value >= limit)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value < -limit)
+        return std::numeric_limits<std::int64_t>::min();
     // nearbyint honours the current rounding mode, which is to-nearest-even by default.
     return static_cast<std::int64_t>(std::nearbyint(value));
 }
 
 std::int32_t roundToInt32(double value)
 {
-    return static_cast<std::int32_t>(roundHalfEven(value));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(roundHalfEven(value),
+        std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::optional<std::int16_t> roundToInt16(double value)

@@ -8,7 +8,8 @@
 #include <optional>
 
 // Rounds to the nearest integer, halves to even, as every conversion of a computed number
-// to an integer in this program does.
+// to an integer in this program does. A value beyond the result's range gives the range's
+// nearest end, NaN gives 0: callers that must tell such a value apart check it first.
 std::int64_t roundHalfEven(double value);
 std::int32_t roundToInt32(double value);
 
