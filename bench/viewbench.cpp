@@ -45,7 +45,7 @@ class BenchDesktop : public Desktop
 public:
     QStringList files;
 
-    Answer message(const QString &text, const QString &title, Buttons, Icon) override
+    Answer message(const QString &text, const QString &title, Buttons, Icon, const MessageDetails &) override
     {
         std::fprintf(stderr, "box: %s [%s]\n", qPrintable(text), qPrintable(title));
         return Answer::Ok;

@@ -138,7 +138,7 @@ private Q_SLOTS:
     void saveOnAFullDisk();
     void saveRefusesCharactersWithoutSingleByteForm();
     void openCancelledQuestionKeepsTheTable();
-    void openCancelledDialogLeavesAnEmptyTable();
+    void openCancelledDialogKeepsTheTable();
     void openFillsRowsAndMovesTheCursor_data();
     void openFillsRowsAndMovesTheCursor();
     void openBadFiles_data();
@@ -663,14 +663,18 @@ void TestDataFile::saveWritesCompleteRowsOnly()
     const QString file = path(QStringLiteral("rows124.bee"));
     QVERIFY(writeBytes(file, QByteArray(10000, '9'))); // an older, longer file
     app.desktop.expectFileDialog(file);
+    // The incomplete wing is named, and keeps the table unsaved: it is in no file.
+    app.desktop.expectMessage(QStringLiteral("Wing 3 is incomplete and was not saved."));
     commands::savedatafile(app.venalis);
     QCOMPARE(app.desktop.problems(), QString());
-    QVERIFY(app.desktop.boxes.isEmpty());
+    QCOMPARE(app.desktop.boxes.size(), 1);
+    QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Venalis Save Data File"));
     QCOMPARE(readBytes(file), lines({line(rowValues(1)), line(rowValues(2)), line(rowValues(4))}));
-    QVERIFY(table->datasaved());
+    QVERIFY(!table->datasaved());
     QCOMPARE(table->datafilename(), QString());
 
     // Opening it packs the three rows into rows 1 to 3.
+    app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
     app.desktop.expectFileDialog(file);
     commands::Getdatafile(app.venalis);
     QCOMPARE(app.desktop.problems(), QString());
@@ -820,7 +824,7 @@ void TestDataFile::openCancelledQuestionKeepsTheTable()
     QCOMPARE(table->datafilename(), QStringLiteral("/data/earlier.bee"));
 }
 
-void TestDataFile::openCancelledDialogLeavesAnEmptyTable()
+void TestDataFile::openCancelledDialogKeepsTheTable()
 {
     TestApp app;
     app.presetLayouts();
@@ -832,10 +836,11 @@ void TestDataFile::openCancelledDialogLeavesAnEmptyTable()
     app.desktop.expectFileDialog(std::nullopt);
     commands::Getdatafile(app.venalis);
     QCOMPARE(app.desktop.problems(), QString());
-    QCOMPARE(table->gridtext(), QString());
-    QCOMPARE(tableRow(table, 1), padded({}));
-    QVERIFY(table->datasaved());
-    QCOMPARE(table->datafilename(), QString());
+    QCOMPARE(app.desktop.boxes.first().details.defaultAnswer, std::optional(Desktop::Answer::Cancel));
+    // The table goes only once a file is chosen.
+    QCOMPARE(tableRow(table, 1), rowValues(1));
+    QVERIFY(!table->datasaved());
+    QCOMPARE(table->datafilename(), QStringLiteral("/data/earlier.bee"));
 }
 
 void TestDataFile::openFillsRowsAndMovesTheCursor_data()
@@ -843,6 +848,7 @@ void TestDataFile::openFillsRowsAndMovesTheCursor_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<int>("cursorRow");
+    QTest::addColumn<QString>("note"); // what was not loaded, or left out of a save
 
     QList<QByteArray> fifty;
     Rows fiftyRows;
@@ -851,13 +857,16 @@ void TestDataFile::openFillsRowsAndMovesTheCursor_data()
         fiftyRows << rowValues(row);
     }
     QTest::newRow("three lines") << lines({line(rowValues(1)), line(rowValues(2)), line(rowValues(3))})
-                                 << Rows {rowValues(1), rowValues(2), rowValues(3)} << 4;
+                                 << Rows {rowValues(1), rowValues(2), rowValues(3)} << 4 << QString();
     QTest::newRow("ten values, an empty line and an empty value")
         << lines({"1\t2\t3\t4\t5\t6\t7\t8\t9\t10", "", "1\t\t3"})
-        << Rows {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {""}, {"1", "", "3"}} << 4;
-    QTest::newRow("empty file") << QByteArray() << Rows {} << 1;
-    QTest::newRow("50 lines") << lines(fifty) << fiftyRows << 1;
-    QTest::newRow("51 lines") << lines(QList<QByteArray>(fifty) << line(rowValues(51))) << fiftyRows << 1;
+        << Rows {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {""}, {"1", "", "3"}} << 4
+        << QStringLiteral("Lines 1, 2 and 3 hold fewer than 14 values: their rows are incomplete and are left "
+                          "out of a save or export.");
+    QTest::newRow("empty file") << QByteArray() << Rows {} << 1 << QString();
+    QTest::newRow("50 lines") << lines(fifty) << fiftyRows << 1 << QString();
+    QTest::newRow("51 lines") << lines(QList<QByteArray>(fifty) << line(rowValues(51))) << fiftyRows << 1
+                              << QStringLiteral("Line 51 of the file was not loaded: the table holds 50 wings.");
 }
 
 void TestDataFile::openFillsRowsAndMovesTheCursor()
@@ -865,6 +874,7 @@ void TestDataFile::openFillsRowsAndMovesTheCursor()
     QFETCH(QByteArray, bytes);
     QFETCH(Rows, rows);
     QFETCH(int, cursorRow);
+    QFETCH(QString, note);
     const QString file = path(QStringLiteral("fill.bee"));
     QVERIFY(writeBytes(file, bytes));
 
@@ -873,9 +883,12 @@ void TestDataFile::openFillsRowsAndMovesTheCursor()
     MeasurementDocument *table = &app.startedDocument();
     table->setCursor(7, 5);
     app.desktop.expectFileDialog(file);
+    if (!note.isEmpty())
+        app.desktop.expectMessage(note);
     commands::Getdatafile(app.venalis);
     QCOMPARE(app.desktop.problems(), QString());
-    QVERIFY(app.desktop.boxes.isEmpty());
+    QCOMPARE(app.desktop.boxes.size(), note.isEmpty() ? 0 : 1);
+    QCOMPARE(table->fileNotWhole(), !note.isEmpty());
     for (int row = 1; row <= MeasurementTable::Rows; ++row)
         QCOMPARE(tableRow(table, row), padded(row <= rows.size() ? rows.at(row - 1) : QStringList()));
     QCOMPARE(table->row(), cursorRow);
@@ -935,7 +948,9 @@ void TestDataFile::openBadFiles()
     QCOMPARE(table->row(), 1);
     QCOMPARE(table->col(), 1);
     QVERIFY(table->datasaved());
-    QCOMPARE(table->datafilename(), file);
+    // A file that was not read does not become the table's file, so the next save cannot
+    // propose to write over it.
+    QCOMPARE(table->datafilename(), QString());
 }
 
 void TestDataFile::openDropsValuesBeyondTheLastColumnWithOneReport()

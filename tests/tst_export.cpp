@@ -41,7 +41,7 @@ private Q_SLOTS:
     void templateWorkbookPath();
 
     void exportsTextAndOpensACopy();
-    void emptyTableStillExports();
+    void emptyTableSaysSoAndKeepsTheClipboard();
     void copyGoesToTheChosenFolder_data();
     void copyGoesToTheChosenFolder();
     void missingTemplate();
@@ -175,14 +175,17 @@ void TestExport::exportsTextAndOpensACopy()
     QVERIFY(!QFileInfo::exists(QFileInfo(copy).absolutePath()));
 }
 
-void TestExport::emptyTableStillExports()
+void TestExport::emptyTableSaysSoAndKeepsTheClipboard()
 {
     m_app->desktop.clipboard = QStringLiteral("something else");
+    table()->setText(1, 1, QStringLiteral("5")); // an incomplete wing is not exported either
+    table()->setDatasaved(true);
+    m_app->desktop.expectMessage(QStringLiteral("No complete wing to export: a wing needs all seven junctions. "
+                                                "The clipboard was left as it was."));
     commands::Export(m_app->venalis);
     QCOMPARE(m_app->desktop.problems(), QString());
-    QVERIFY(m_app->desktop.boxes.isEmpty());
-    QCOMPARE(m_app->desktop.clipboard, QString(""));
-    QCOMPARE(readBytes(openedCopy(path(QStringLiteral("tmp")))), templateBytes);
+    QCOMPARE(m_app->desktop.clipboard, QStringLiteral("something else"));
+    QVERIFY(m_app->desktop.opened.isEmpty());
     QVERIFY(table()->datasaved());
     QCOMPARE(table()->datafilename(), QString());
 }
@@ -218,6 +221,7 @@ void TestExport::copyGoesToTheChosenFolder_data()
 
 void TestExport::copyGoesToTheChosenFolder()
 {
+    fillRow(table(), 1, rowValues(1)); // a wing to export
     QFETCH(QString, tmpName);
     QFETCH(QString, tmp);
     QFETCH(QString, tempName);
@@ -281,6 +285,7 @@ void TestExport::missingTemplate()
 
 void TestExport::copyThatCannotBeReplacedIsStillOpened()
 {
+    fillRow(table(), 1, rowValues(1)); // a wing to export
     // A temporary folder that turns read-only once the first export has made its copy.
     const QString held = path(QStringLiteral("held"));
     QVERIFY(QDir().mkpath(held));
@@ -326,6 +331,7 @@ void TestExport::plantedAtTheOldNameChangesNothing_data()
 
 void TestExport::plantedAtTheOldNameChangesNothing()
 {
+    fillRow(table(), 1, rowValues(1)); // a wing to export
     // What another user of a shared temporary folder could put where the copy used to go.
     QFETCH(QString, planted);
     const QString victim = path(QStringLiteral("victim.txt"));
@@ -354,6 +360,7 @@ void TestExport::plantedAtTheOldNameChangesNothing()
 
 void TestExport::noProgramForTheWorkbook()
 {
+    fillRow(table(), 1, rowValues(1)); // a wing to export
     m_app->desktop.openWorks = false;
     m_app->desktop.expectMessage(QStringLiteral("31"));
     commands::Export(m_app->venalis);

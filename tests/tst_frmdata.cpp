@@ -188,7 +188,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("A to F only: no question, closes") << 0 << false << false << 0 << true;
+        // An incomplete wing is in no file: it asks too.
+        QTest::newRow("A to F only, Yes discards") << 0 << false << true << int(Desktop::Answer::Yes) << true;
         QTest::newRow("complete row, Yes discards")
             << 1 << false << true << int(Desktop::Answer::Yes) << true;
         QTest::newRow("complete row, No keeps the window")
@@ -219,6 +220,8 @@ private Q_SLOTS:
         if (asked) {
             QCOMPARE(app.desktop.boxes.first().title, QString()); // the program's title
             QCOMPARE(app.desktop.boxes.first().buttons, Desktop::Buttons::YesNo);
+            // Return keeps the data.
+            QCOMPARE(app.desktop.boxes.first().details.defaultAnswer, std::optional(Desktop::Answer::No));
         }
         QCOMPARE(main->isVisible(), !closes);
         QCOMPARE(writtenKeys(app.settings).contains(QStringLiteral("frmdatatop")), closes);
@@ -391,7 +394,10 @@ private Q_SLOTS:
         QVERIFY(!app.venalis.existingWingWindow()->isVisible()); // a hidden one stays hidden
         QVERIFY(app.venalis.existingNaviWindow());
         main->setWindowState(Qt::WindowNoState);
-        QVERIFY(guide->windowState() & Qt::WindowMinimized); // not restored with the main window
+        // Restored with the main window: companions have no task-bar entry of their own.
+        QVERIFY(!(guide->windowState() & Qt::WindowMinimized));
+        QVERIFY(!(app.venalis.existingWingWindow()->windowState() & Qt::WindowMinimized));
+        QVERIFY(!app.venalis.existingWingWindow()->isVisible());
     }
 };
 

@@ -287,6 +287,7 @@ private Q_SLOTS:
         TestApp t;
         t.desktop.dpiX = 120;
         t.desktop.dpiY = 120;
+        t.desktop.workArea = QRect(0, 0, 1920, 1080);
         t.presetLayouts();
         GuideWindow *guide = t.venalis.guideWindow();
         QCOMPARE(guide->size(), QSize(310, 159));
@@ -311,27 +312,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QPoint>("position");
         QTest::addColumn<int>("reports");
-        // The design position puts the client area at 6825, 435 twips: 455, 29 pixels.
         QTest::newRow("both stored") << "3000"
                                      << "9000" << QPoint(600, 200) << 0;
         QTest::newRow("halves to even") << "3007.5"
                                         << "9022.5" << QPoint(602, 200) << 0;
+        // A coordinate that cannot be used is reported (once, however many are bad) and
+        // replaced by the first start's (a work area of 1024 x 768 pixels puts the guide at
+        // 10590, 2970 twips: 706, 198 pixels).
         QTest::newRow("top missing") << ""
-                                     << "9000" << QPoint(600, 29) << 1;
+                                     << "9000" << QPoint(600, 198) << 1;
         QTest::newRow("left garbled") << "3000"
-                                      << "left" << QPoint(455, 200) << 1;
+                                      << "left" << QPoint(706, 200) << 1;
         QTest::newRow("both missing") << ""
-                                      << "" << QPoint(455, 29) << 2;
-        // Beyond any screen: reported, and the first start's place instead (a work area of
-        // 1024 x 768 pixels puts the guide at 10590, 2970 twips).
+                                      << "" << QPoint(706, 198) << 1;
         QTest::newRow("absurd top") << "1e300"
                                     << "-4" << QPoint(0, 198) << 1;
         QTest::newRow("absurd left") << "3000"
                                      << "-2147483649" << QPoint(706, 200) << 1;
         QTest::newRow("both far off") << "99999999"
-                                      << "-1e300" << QPoint(706, 198) << 2;
+                                      << "-1e300" << QPoint(706, 198) << 1;
         QTest::newRow("beyond a double") << "1e309"
-                                         << "1" << QPoint(0, 29) << 1;
+                                         << "1" << QPoint(0, 198) << 1;
+        // Stored for a larger screen: brought whole onto this one.
+        QTest::newRow("off the right edge") << "3000"
+                                            << "30000" << QPoint(1024 - 310, 200) << 0;
     }
 
     void storedPosition()

@@ -193,14 +193,16 @@ private Q_SLOTS:
         QCOMPARE(table->text(50, 14), QStringLiteral("20"));
         QCOMPARE(table->row(), 50);
         QCOMPARE(table->col(), 1);
-        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {});
+        // The guide marks where the next press lands: A of the last row.
+        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {1});
 
-        // Row 50's A(x) holds a value, so the next press asks first.
+        // Row 50's A(x) holds a value, so the next press asks first; Return keeps the value.
         t.desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Cancel);
         commands::recordJunction(t.venalis, QPoint(100, 100));
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
+        QCOMPARE(t.desktop.boxes.last().details.defaultAnswer, std::optional(Desktop::Answer::Cancel));
         QCOMPARE(table->text(50, 1), QStringLiteral("1"));
-        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {});
+        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {1});
     }
 
     void recordingRecreatesAClosedGuide()

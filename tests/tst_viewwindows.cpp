@@ -57,7 +57,7 @@ private Q_SLOTS:
     void secondOpenStartsAtTopLeft();
     void scrollsBeyondSixteenBits();
     void layoutWrittenOnlyInNormalState();
-    void missingStoredLayoutLeavesBuiltInGeometry();
+    void missingStoredLayoutTakesTheFirstStartPlace();
     void pressForwardsPicturePixel();
     void wheelScrolls();
     void minimisedWingComesBackOnOpen();
@@ -340,14 +340,14 @@ void TestViewWindows::layoutWrittenOnlyInNormalState()
     QVERIFY(writtenKeys(m_app->settings, QStringLiteral("frmwing")).isEmpty());
 }
 
-void TestViewWindows::missingStoredLayoutLeavesBuiltInGeometry()
+void TestViewWindows::missingStoredLayoutTakesTheFirstStartPlace()
 {
     m_app->settings.remove(QStringLiteral("frmwingheight"));
     m_app->desktop.expectMessage(generalError);
     PictureWindow *wing = m_app->venalis.wingWindow();
     QCOMPARE(m_app->desktop.boxes.size(), 1);
-    // Built in: left 120, top 4080, width 11550, height 4290 twips at 15 twips a pixel.
-    QCOMPARE(wing->geometry(), QRect(8, 272, 770, 286));
+    // The first start's place on a 1024 x 768 work area: the lower half, full width.
+    QCOMPARE(wing->geometry(), QRect(0, 384, 1024, 384));
     QVERIFY(!wing->isVisible());
     QCOMPARE(wing->windowTitle(), QStringLiteral("Quillet"));
 }

@@ -27,6 +27,33 @@ void reportFileNotFound(Desktop &desktop)
 }
 
 void readDataFileInto(Venalis &app, const QString &name);
+
+// The rows that hold some values but not all fourteen: a save leaves them out.
+QList<int> incompleteRows(const MeasurementDocument &document)
+{
+    QList<int> rows;
+    for (int row = 1; row <= MeasurementTable::Rows; ++row) {
+        int filled = 0;
+        for (int col = 1; col <= MeasurementTable::Columns; ++col)
+            filled += document.text(row, col).isEmpty() ? 0 : 1;
+        if (filled > 0 && filled < MeasurementTable::Columns)
+            rows << row;
+    }
+    return rows;
+}
+
+// "Wing 5 is" / "Wings 5 and 7 are" / "Wings 2, 5 and 7 are".
+QString incompleteText(const QList<int> &rows)
+{
+    QStringList numbers;
+    for (int row : rows)
+        numbers << QString::number(row);
+    if (numbers.size() == 1)
+        return QStringLiteral("Wing %1 is incomplete and was not saved.").arg(numbers.first());
+    const QString last = numbers.takeLast();
+    return QStringLiteral("Wings %1 and %2 are incomplete and were not saved.")
+        .arg(numbers.join(QStringLiteral(", ")), last);
+}
 } // namespace
 
 void savedatafile(Venalis &app)
@@ -66,6 +93,17 @@ void writedatafile(Venalis &app)
             saveTitle, Desktop::Buttons::Ok, Desktop::Icon::Warning);
         return;
     }
+    // A file that held lines the table could not take loses them when it is saved over.
+    if (table->fileNotWhole() && QFileInfo(*name) == QFileInfo(table->datafilename())) {
+        const auto answer = desktop.message(
+            QStringLiteral("%1 holds lines that a save cannot write back: lines past the 50th, or with "
+                           "fewer than 14 values. Saving replaces the file and those lines are lost. "
+                           "Save anyway?")
+                .arg(QDir::toNativeSeparators(*name)),
+            saveTitle, Desktop::Buttons::OkCancel, Desktop::Icon::Warning, {Desktop::Answer::Cancel, {}});
+        if (answer != Desktop::Answer::Ok)
+            return;
+    }
     if (const auto failure = datafile::writeWholeFile(*name, *bytes)) {
         // One report, and the table stays unsaved: the data are still only in the table.
         if (failure->code == Failure::FileNotFound)
@@ -74,18 +112,28 @@ void writedatafile(Venalis &app)
             reportFailureByNumber(desktop, *failure);
         return;
     }
+    table->setFileNotWhole(false);
+    // Incomplete wings are not in the file: the table stays unsaved until they are.
+    const QList<int> incomplete = incompleteRows(*table);
+    if (!incomplete.isEmpty()) {
+        table->setDatasaved(false);
+        desktop.message(incompleteText(incomplete), saveTitle, Desktop::Buttons::Ok, Desktop::Icon::Warning);
+        return;
+    }
     table->setDatasaved(true);
 }
 
 void Getdatafile(Venalis &app)
 {
     MainWindow *main = app.mainWindow();
-    if (main->newdataset() == MainWindow::Cancelled)
+    // The table goes only once a file is chosen: cancelling the dialog keeps it.
+    if (!main->mayDiscardData())
         return;
     Desktop &desktop = app.desktop();
     const auto name = desktop.openFileName(QStringLiteral("bee file|*.bee|all files|*.*"), QString());
     if (!name)
         return;
+    main->newdata();
     app.document().setLastDataFolder(QFileInfo(*name).absolutePath());
     readDataFileInto(app, *name);
 }
@@ -103,17 +151,23 @@ void readDataFileInto(Venalis &app, const QString &name)
 {
     Desktop &desktop = app.desktop();
     MeasurementDocument *table = &app.document();
-    table->setDatafilename(name);
 
     const datafile::ReadResult read = datafile::readDataFile(name);
     if (read.failure) {
+        // A file that was not read does not become the table's file: the next save must not
+        // propose to write over it.
         if (read.failure->code == Failure::FileNotFound)
             reportFileNotFound(desktop);
         else
             reportFailure(desktop, *read.failure);
         return;
     }
+    table->setDatafilename(name);
     table->loadRows(read.rows);
+    const QString notLoaded = datafile::notLoadedText(read);
+    table->setFileNotWhole(read.linesBeyondTable > 0 || !read.shortLines.isEmpty());
+    if (!notLoaded.isEmpty())
+        desktop.message(notLoaded, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
     if (read.droppedValues > 0)
         reportFailure(desktop, datafile::valuesBeyondLastColumn());
 
@@ -129,6 +183,13 @@ void Export(Venalis &app)
 {
     Desktop &desktop = app.desktop();
     const QString text = app.document().gridtext();
+    // An empty table would empty the clipboard and open a workbook with nothing to paste.
+    if (text.isEmpty()) {
+        desktop.message(QStringLiteral("No complete wing to export: a wing needs all seven junctions. "
+                                       "The clipboard was left as it was."),
+            QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
+        return;
+    }
     if (!desktop.setClipboardText(text))
         reportFailure(desktop, {521, QStringLiteral("Can't open Clipboard")});
 

@@ -10,7 +10,7 @@ void recordJunction(Venalis &app, QPoint pixel)
     Desktop &desktop = app.desktop();
     const auto mayOverwrite = [&desktop] {
         return desktop.message(QStringLiteral("Overwrite existing data"), QStringLiteral("Confirmation"),
-                   Desktop::Buttons::OkCancel, Desktop::Icon::None)
+                   Desktop::Buttons::OkCancel, Desktop::Icon::None, {Desktop::Answer::Cancel, {}})
             == Desktop::Answer::Ok;
     };
     const RecordingResult result = recordPixel(app.document(), pixel, mayOverwrite);

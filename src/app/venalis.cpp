@@ -30,6 +30,12 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     // to the guide creates it, hidden.
     connect(m_document, &MeasurementDocument::junctionMarked, this,
         [this](int junction) { guideWindow()->showMarker(junction); });
+    // However the cursor moves (a click, the keyboard, recording), the guide marks the
+    // junction the next press records.
+    connect(m_document, &MeasurementDocument::cursorMoved, this, [this] {
+        if (m_guide)
+            m_guide->showMarker(m_document->cursorJunction());
+    });
 }
 
 Venalis::~Venalis()
@@ -75,13 +81,15 @@ void Venalis::connectMainWindow(MainWindow *main)
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
+    connect(main, &MainWindow::restored, this, &Venalis::restoreCompanions);
 }
 
 void Venalis::mainWindowClosing(bool *keep)
 {
-    if (!m_document->datasaved() && !m_document->gridtext().isEmpty()) {
-        const auto answer = m_desktop.message(
-            QStringLiteral("Discard data"), QString(), Desktop::Buttons::YesNo, Desktop::Icon::None);
+    // Incomplete wings count too: a save leaves them out, so they are only in the table.
+    if (!m_document->datasaved() && m_document->hasValues()) {
+        const auto answer = m_desktop.message(QStringLiteral("Discard data"), QString(), Desktop::Buttons::YesNo,
+            Desktop::Icon::None, {Desktop::Answer::No, {}});
         if (answer != Desktop::Answer::Yes) {
             // Keep the window and offer the save; the user closes again afterwards.
             *keep = true;
@@ -102,10 +110,26 @@ void Venalis::closeCompanions()
 
 void Venalis::minimiseCompanions()
 {
-    // A hidden companion stays hidden; restoring the main window does not restore them.
+    // A hidden companion stays hidden. Companions have no task-bar entry of their own, so
+    // restoring the main window brings back those minimised here.
     QWidget *companions[] = {wingWindow(), guideWindow(), naviWindow()};
-    for (QWidget *companion : companions)
+    m_minimisedCompanions.clear();
+    for (QWidget *companion : companions) {
+        if (!(companion->windowState() & Qt::WindowMinimized))
+            m_minimisedCompanions << companion;
         companion->setWindowState(companion->windowState() | Qt::WindowMinimized);
+    }
+}
+
+void Venalis::restoreCompanions()
+{
+    for (const QPointer<QWidget> &companion : std::as_const(m_minimisedCompanions)) {
+        if (companion)
+            companion->setWindowState(companion->windowState() & ~Qt::WindowMinimized);
+    }
+    m_minimisedCompanions.clear();
+    if (m_main)
+        m_main->activateWindow();
 }
 
 PictureWindow *Venalis::wingWindow()

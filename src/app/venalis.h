@@ -6,6 +6,7 @@
 #include "windows/windowcontext.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,7 @@ private:
     void mainWindowClosing(bool *keep);
     void closeCompanions();
     void minimiseCompanions();
+    void restoreCompanions();
     void splashClosed();
 
     Desktop &m_desktop;
@@ -80,4 +82,6 @@ private:
     QPointer<GuideWindow> m_guide;
     QPointer<NavigationWindow> m_navi;
     QPointer<SplashWindow> m_splash;
+    // The companions that minimising the main window minimised, for its restoring.
+    QList<QPointer<QWidget>> m_minimisedCompanions;
 };

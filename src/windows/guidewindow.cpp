@@ -6,6 +6,7 @@
 #include "windows/windowcontext.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
+#include "core/shell/screenfit.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/settingsstore.h"
 #include "core/shell/units.h"
@@ -145,24 +146,29 @@ void GuideWindow::restorePosition()
 {
     Desktop &desktop = m_context.desktop;
     const SettingsStore &settings = m_context.settings;
-    // Each coordinate on its own: one that cannot be read keeps the design position.
-    // One beyond any screen is reported and replaced by the first start's.
+    // Each coordinate on its own; one that cannot be read is reported (once a session) and
+    // replaced by the first start's.
     const auto first = firstStartLayoutTwips(settingskeys::guideWindow(), workAreaTwips(desktop));
     Failure failure;
     if (const auto top = readTwips(settings, settingskeys::top(settingskeys::guideWindow().toLower()), &failure)) {
         move(x(), toPixels(float(*top), desktop.twipsPerPixelY()));
     } else {
-        reportFailure(desktop, failure);
-        if (failure.code == Failure::Overflow && first)
+        reportSettingsFailure(settings, desktop, failure);
+        if (first)
             move(x(), toPixels(first->y(), desktop.twipsPerPixelY()));
     }
     if (const auto left = readTwips(settings, settingskeys::left(settingskeys::guideWindow().toLower()), &failure)) {
         move(toPixels(float(*left), desktop.twipsPerPixelX()), y());
     } else {
-        reportFailure(desktop, failure);
-        if (failure.code == Failure::Overflow && first)
+        reportSettingsFailure(settings, desktop, failure);
+        if (first)
             move(toPixels(first->x(), desktop.twipsPerPixelX()), y());
     }
+    // Whole on the nearest screen.
+    const QRect outer(pos(), QSize(ClientWidth, ClientHeight));
+    const QRect fitted = fitOntoScreens(outer, desktop.screenGeometries());
+    if (fitted.topLeft() != outer.topLeft())
+        move(fitted.topLeft());
 }
 
 void GuideWindow::sizeMarkers()

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenuBar>
@@ -251,11 +252,11 @@ void MainWindow::load()
     if (const auto on = readBoolean(settings, settingskeys::guideOnTop(), &failure))
         setGuideOnTop(*on);
     else
-        reportFailure(desktop, failure);
+        reportSettingsFailure(settings, desktop, failure);
     if (const auto on = readBoolean(settings, settingskeys::naviOnTop(), &failure))
         setNaviOnTop(*on);
     else
-        reportFailure(desktop, failure);
+        reportSettingsFailure(settings, desktop, failure);
 
     newdata();
     m_grid->setCurrentIndex(m_document.model()->index(m_document.row() - 1, m_document.col() - 1));
@@ -292,14 +293,20 @@ void MainWindow::sizegrid()
 
 int MainWindow::newdataset()
 {
-    if (!m_document.datasaved() && !m_document.gridtext().isEmpty()) {
-        const auto answer = m_context.desktop.message(QStringLiteral("Data not saved, Continue anyway"),
-            QString(), Desktop::Buttons::OkCancel, Desktop::Icon::None);
-        if (answer != Desktop::Answer::Ok)
-            return Cancelled;
-    }
+    if (!mayDiscardData())
+        return Cancelled;
     newdata();
     return Continued;
+}
+
+bool MainWindow::mayDiscardData()
+{
+    // Incomplete wings count too: a save leaves them out, so they are only in the table.
+    if (m_document.datasaved() || !m_document.hasValues())
+        return true;
+    const auto answer = m_context.desktop.message(QStringLiteral("Data not saved, Continue anyway"), QString(),
+        Desktop::Buttons::OkCancel, Desktop::Icon::None, {Desktop::Answer::Cancel, {}});
+    return answer == Desktop::Answer::Ok;
 }
 
 void MainWindow::toolbarButtonClick(int number)
@@ -382,8 +389,13 @@ void MainWindow::unload()
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    if (windowState() & Qt::WindowMinimized)
         Q_EMIT minimised();
+    else if (change->oldState() & Qt::WindowMinimized)
+        Q_EMIT restored();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

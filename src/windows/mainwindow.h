@@ -52,6 +52,9 @@ public:
     // the user kept the old table.
     enum NewDataResult { Continued = 0, Cancelled = 2 };
     int newdataset();
+    // Asks "Data not saved, Continue anyway" when any cell holds a value that is not in the
+    // data file; true when the table may go.
+    bool mayDiscardData();
 
     // Runs the command of a toolbar button (1 to 10); any other number runs nothing.
     void toolbarButtonClick(int number);
@@ -74,6 +77,8 @@ Q_SIGNALS:
     // The window is going away: its companions go with it.
     void unloaded();
     void minimised();
+    // Back from minimised.
+    void restored();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

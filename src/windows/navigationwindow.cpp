@@ -36,6 +36,8 @@ NavigationWindow::NavigationWindow(WindowContext &context)
     m_frame->setGeometry(pixels(QRectF(1200, 600, 495, 615), desktop));
     m_frame->raise();
 
+    // Small enough to tuck away, large enough to see the wing and drag its frame.
+    setMinimumSize(120, 60);
     setOuterGeometryTwips(this, QRectF(1965, 2190, 5565, 5505), desktop);
 }
 

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -46,11 +47,15 @@ QString qtFileDialogFilter(const QString &filter)
     return entries.join(QLatin1String(";;"));
 }
 
-Desktop::Answer QtDesktop::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
+Desktop::Answer QtDesktop::message(
+    const QString &text, const QString &title, Buttons buttons, Icon icon, const MessageDetails &details)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? QStringLiteral("Venalis") : title);
     box.setText(text);
+    // The title bar cuts a long title; the reason is readable in full here.
+    if (!details.reason.isEmpty())
+        box.setInformativeText(details.reason);
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -78,6 +83,23 @@ Desktop::Answer QtDesktop::message(const QString &text, const QString &title, Bu
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    }
+    if (details.defaultAnswer) {
+        switch (*details.defaultAnswer) {
+        case Answer::Ok:
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case Answer::Cancel:
+            box.setDefaultButton(QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case Answer::Yes:
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Answer::No:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        }
     }
     switch (box.exec()) {
     case QMessageBox::Cancel:
@@ -165,4 +187,15 @@ QRect QtDesktop::availableGeometry() const
 int QtDesktop::scrollBarExtent() const
 {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+QList<QRect> QtDesktop::screenGeometries() const
+{
+    QList<QRect> areas;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        areas << screen->availableGeometry();
+    if (areas.isEmpty())
+        areas << availableGeometry();
+    return areas;
 }

@@ -6,7 +6,8 @@
 class QtDesktop : public Desktop
 {
 public:
-    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+        const MessageDetails &details = {}) override;
     std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
     bool setClipboardText(const QString &text) override;
@@ -17,6 +18,7 @@ public:
     double logicalDpiX() const override;
     double logicalDpiY() const override;
     QRect availableGeometry() const override;
+    QList<QRect> screenGeometries() const override;
     int scrollBarExtent() const override;
 };
 

@@ -1,6 +1,7 @@
 #include "windows/windowgeometry.h"
 
 #include "core/shell/pixelrectangle.h"
+#include "core/shell/screenfit.h"
 
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
@@ -97,20 +98,38 @@ void writeWindowLayout(QWidget *window, const QString &name, SettingsStore &stor
         reportFailure(desktop, failure);
 }
 
+void reportSettingsFailure(const SettingsStore &store, Desktop &desktop, const Failure &failure)
+{
+    if (store.firstReadFailure())
+        reportFailure(desktop, failure);
+}
+
+QRectF placeOnScreen(const QRectF &twips, const Desktop &desktop)
+{
+    const double tx = desktop.twipsPerPixelX();
+    const double ty = desktop.twipsPerPixelY();
+    const QRect outer = pixelRectangle(twips, tx, ty);
+    const QRect fitted = fitOntoScreens(outer, desktop.screenGeometries());
+    if (fitted == outer)
+        return twips;
+    return {fitted.x() * tx, fitted.y() * ty, fitted.width() * tx, fitted.height() * ty};
+}
+
 void restoreWindowLayout(QWidget *window, const QString &name, const SettingsStore &store, Desktop &desktop)
 {
     const LayoutRead layout = readLayout(store, name);
-    if (layout.twips) {
-        setOuterGeometryTwips(window, *layout.twips, desktop);
-        return;
+    std::optional<QRectF> twips = layout.twips;
+    if (!twips) {
+        // A missing or damaged layout is reported once a session, and the window goes where
+        // the first start puts it.
+        reportSettingsFailure(store, desktop, layout.failure);
+        twips = firstStartLayoutTwips(name, workAreaTwips(desktop));
+        if (!twips)
+            return;
     }
-    reportFailure(desktop, layout.failure);
-    // A layout beyond any screen would put the window out of reach: it goes where the first
-    // start puts it. A value that is no number at all leaves it where it was made.
-    if (layout.failure.code == Failure::Overflow) {
-        if (const auto first = firstStartLayoutTwips(name, workAreaTwips(desktop)))
-            setOuterGeometryTwips(window, *first, desktop);
-    }
+    // A place stored for another screen, or for a monitor since removed, is brought whole onto
+    // the nearest screen.
+    setOuterGeometryTwips(window, placeOnScreen(*twips, desktop), desktop);
 }
 
 QRectF workAreaTwips(const Desktop &desktop)

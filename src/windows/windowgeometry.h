@@ -8,6 +8,7 @@
 class QWidget;
 class Desktop;
 class SettingsStore;
+struct Failure;
 
 // The window's outer position and size in twips.
 QRectF outerGeometryTwips(const QWidget *window, const Desktop &desktop);
@@ -31,3 +32,10 @@ void restoreWindowLayout(QWidget *window, const QString &name, const SettingsSto
 
 // The desktop's work area in twips (x = left, y = top).
 QRectF workAreaTwips(const Desktop &desktop);
+
+// Reports a value of the settings store that could not be used: the first such failure of a
+// session only.
+void reportSettingsFailure(const SettingsStore &store, Desktop &desktop, const Failure &failure);
+
+// A stored outer rectangle (twips) moved and shrunk to lie whole on the nearest screen.
+QRectF placeOnScreen(const QRectF &twips, const Desktop &desktop);

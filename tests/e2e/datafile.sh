@@ -46,20 +46,24 @@ e2e_run "$program"
 
 e2e_keys "$E2E_MAIN" ctrl+shift+o
 e2e_file_dialog Open "$data/in.bee"
+# Line 4 is short: the program says it will be left out of a save.
+e2e_answer Venalis Return
 e2e_only_windows "Venalis measurements"
 e2e_log "opened in.bee"
 
 # Save it: the dialog proposes the opened file; the copy holds the complete rows only.
 e2e_keys "$E2E_MAIN" ctrl+s
 e2e_file_dialog "Save As" "$data/out.bee"
+e2e_answer "Venalis Save Data File" Return # wing 4 is incomplete and was not saved
 e2e_same_bytes "$E2E_TMP/expected.bee" "$data/out.bee" ||
     e2e_fail "out.bee is not the table's complete rows byte for byte:
 $(cat -A "$data/out.bee" 2>&1)"
 e2e_only_windows "Venalis measurements"
 e2e_log "saved the complete rows to out.bee"
 
-# Open the saved file again (no question: nothing unsaved) and export it.
+# Open the saved file again (the incomplete wing is in no file: OK lets it go) and export it.
 e2e_keys "$E2E_MAIN" ctrl+shift+o
+e2e_answer Venalis shift+Tab space
 e2e_file_dialog Open "$data/out.bee"
 e2e_only_windows "Venalis measurements"
 e2e_keys "$E2E_MAIN" ctrl+e

@@ -44,7 +44,7 @@ e2e_keys "$E2E_MAIN" Up
 e2e_click "$wing" 90 30
 e2e_answer Confirmation Escape
 e2e_click "$wing" 95 35
-e2e_answer Confirmation Return
+e2e_answer Confirmation shift+Tab space
 e2e_log "\"Overwrite existing data\": Cancel, then OK"
 
 # A new table while this one is unsaved: Cancel keeps it.
@@ -81,7 +81,7 @@ e2e_log "a saved table is emptied without a question"
 # Unsaved again: OK empties it.
 click_points "${first[@]}"
 e2e_keys "$E2E_MAIN" ctrl+n
-e2e_answer Venalis Return
+e2e_answer Venalis shift+Tab space
 expect_empty_table
 e2e_log "\"Data not saved, Continue anyway\": OK empties the table"
 
@@ -94,10 +94,17 @@ e2e_wait_exit 10
 [ -n "$(e2e_setting frmdataleft)" ] || e2e_fail "quitting with Yes did not store the layout"
 e2e_log "\"Discard data\": Yes quits"
 
-# Six junctions of a wing are not a wing: nothing to lose, so no question.
+# Six junctions of a wing are in no file either: closing asks, and Return keeps them.
 e2e_run "$program"
 open_picture
 click_points "${first[@]:0:12}"
-e2e_quit
-e2e_log "an incomplete wing quits without a question"
+e2e_keys "$E2E_MAIN" ctrl+q
+e2e_answer Venalis Return
+# The save that No offers has no complete wing to write.
+e2e_answer "Venalis Save Data File" Return
+e2e_only_windows "Venalis measurements" "$picture"
+e2e_keys "$E2E_MAIN" ctrl+q
+e2e_answer Venalis y
+e2e_wait_exit 10
+e2e_log "an incomplete wing asks before it is discarded, and Return keeps it"
 e2e_pass "the questions that guard measured data"

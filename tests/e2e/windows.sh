@@ -3,7 +3,7 @@
 # main, picture, guide and navigation windows, and the two "always on top" choices, come back
 # at the next start (the pinned windows above the others, as the window manager sees them).
 # Then minimising the main window with the guide shown minimises the guide and the other
-# companions, and restoring the main window leaves them minimised.
+# companions, and restoring the main window restores them.
 #
 # Usage: windows.sh PATH/TO/venalis
 set -u
@@ -105,7 +105,7 @@ e2e_until 10 not_above "$guide" || e2e_fail "Guide always on top did not unpin t
 geometry_is "$guide" "$guide_was" || e2e_fail "unpinning moved the guide to $(geometry "$guide")"
 
 # Minimising the main window minimises its companions; restoring it (here through the window
-# manager, as from a task bar) leaves them minimised.
+# manager, as from a task bar) restores them too: they have no task-bar entry of their own.
 xdotool windowminimize --sync "$E2E_MAIN"
 all_iconic() { e2e_iconic "$E2E_MAIN" && e2e_iconic "$guide" && e2e_iconic "$wing" && e2e_iconic "$navi"; }
 e2e_until 10 all_iconic || e2e_fail "after minimising: main $(e2e_net_state "$E2E_MAIN"); guide $(e2e_net_state "$guide"); picture $(e2e_net_state "$wing"); navigation $(e2e_net_state "$navi")"
@@ -113,15 +113,14 @@ e2e_activate "$E2E_MAIN"
 e2e_until 10 e2e_normal "$E2E_MAIN" || e2e_fail "the main window was not restored: $(e2e_net_state "$E2E_MAIN")"
 # A round trip through the program (a box it shows and the user closes) before looking
 # again: whatever restoring set off has happened by then.
+for id in "$guide" "$wing" "$navi"; do
+    e2e_until 10 e2e_normal "$id" || e2e_fail "$(e2e_title "$id") stayed minimised: $(e2e_net_state "$id")"
+done
 e2e_keys "$E2E_MAIN" ctrl+s
 e2e_answer "Venalis Save Data File" Return
-for id in "$guide" "$wing" "$navi"; do
-    e2e_iconic "$id" || e2e_fail "$(e2e_title "$id") came back with the main window: $(e2e_net_state "$id")"
-done
-e2e_only_windows "Venalis measurements"
-e2e_log "minimised with the main window, and still minimised after it was restored"
+e2e_log "minimised with the main window, and restored with it"
 
 e2e_quit
 [ "$(e2e_setting guideontop)" = False ] && [ "$(e2e_setting navitop)" = True ] ||
     e2e_fail "stored guideontop '$(e2e_setting guideontop)', navitop '$(e2e_setting navitop)'"
-e2e_pass "layouts and pins across two starts; companions minimised with the main window"
+e2e_pass "layouts and pins across two starts; companions minimised and restored with the main window"

@@ -30,9 +30,10 @@ QString FakeDesktop::problems() const
     return result.join(QLatin1Char('\n'));
 }
 
-Desktop::Answer FakeDesktop::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
+Desktop::Answer FakeDesktop::message(
+    const QString &text, const QString &title, Buttons buttons, Icon icon, const MessageDetails &details)
 {
-    boxes.append({text, title, buttons, icon});
+    boxes.append({text, title, buttons, icon, details});
     if (!m_messages.isEmpty() && m_messages.first().first == text)
         return m_messages.takeFirst().second;
     unexpected << QStringLiteral("\"%1\" titled \"%2\"").arg(text, title);

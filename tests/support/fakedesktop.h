@@ -20,6 +20,7 @@ public:
         QString title;
         Buttons buttons;
         Icon icon;
+        MessageDetails details;
     };
     struct FileDialog
     {
@@ -58,7 +59,8 @@ public:
     QList<QStringList> started; // program first, then its arguments
     bool startWorks = true;
 
-    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+        const MessageDetails &details = {}) override;
     std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
     bool setClipboardText(const QString &text) override;

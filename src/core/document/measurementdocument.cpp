@@ -95,6 +95,7 @@ void MeasurementDocument::setDatafilename(const QString &fileName)
 void MeasurementDocument::newdata()
 {
     m_table->newdata();
+    m_fileNotWhole = false;
 }
 
 void MeasurementDocument::click()

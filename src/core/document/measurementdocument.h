@@ -43,6 +43,11 @@ public:
     QString datafilename() const;
     void setDatafilename(const QString &fileName);
 
+    // Whether the data file holds lines a save cannot write back (past the 50th, or short
+    // ones): saving over it loses them.
+    bool fileNotWhole() const { return m_fileNotWhole; }
+    void setFileNotWhole(bool notWhole) { m_fileNotWhole = notWhole; }
+
     // The folder of the data file last saved or chosen to open: where a save without a picture
     // starts.
     QString lastDataFolder() const { return m_lastDataFolder; }
@@ -84,4 +89,5 @@ private:
     SharedWingPicture m_picture;
     QString m_picturePath;
     QString m_lastDataFolder;
+    bool m_fileNotWhole = false;
 };

@@ -3,6 +3,7 @@
 // the Desktop they use; tests hand them a scripted one.
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,20 @@ public:
     enum class Icon { None, Information, Question, Warning, Critical };
     enum class Answer { Ok, Cancel, Yes, No };
 
+    // What a box may add to its text and buttons: the answer Return gives (otherwise the
+    // first button's), and a reason shown under the text in full, however long.
+    struct MessageDetails
+    {
+        std::optional<Answer> defaultAnswer;
+        QString reason;
+    };
+
     virtual ~Desktop() = default;
 
     // A modal message box. An empty title means the program's title, "Venalis".
-    virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
+    virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+        const MessageDetails &details = {})
+        = 0;
 
     // File dialogs. The filter is in the form "description|pattern|description|pattern";
     // patterns match without regard to letter case. No value means the user cancelled.
@@ -39,6 +50,8 @@ public:
     virtual double logicalDpiX() const = 0;
     virtual double logicalDpiY() const = 0;
     virtual QRect availableGeometry() const = 0;
+    // The work areas of every screen, in the same pixels; the primary one where only that is known.
+    virtual QList<QRect> screenGeometries() const { return {availableGeometry()}; }
     virtual int scrollBarExtent() const = 0;
 
     double twipsPerPixelX() const { return 1440.0 / logicalDpiX(); }

@@ -9,11 +9,12 @@ QString generalErrorText()
 
 void reportFailure(Desktop &desktop, const Failure &failure)
 {
-    desktop.message(generalErrorText(), failure.description, Desktop::Buttons::Ok, Desktop::Icon::None);
+    desktop.message(generalErrorText(), failure.description, Desktop::Buttons::Ok, Desktop::Icon::None,
+        {std::nullopt, failure.description});
 }
 
 void reportFailureByNumber(Desktop &desktop, const Failure &failure)
 {
-    desktop.message(
-        generalErrorText(), QString::number(failure.code), Desktop::Buttons::Ok, Desktop::Icon::None);
+    desktop.message(generalErrorText(), QString::number(failure.code), Desktop::Buttons::Ok, Desktop::Icon::None,
+        {std::nullopt, failure.description});
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class SettingsStore
 {
@@ -23,6 +24,13 @@ public:
     virtual std::optional<Failure> write(const QString &key, const QString &value) = 0;
     // Whether section "screen" holds any value at all.
     virtual bool hasAnyValue() const = 0;
+
+    // True only the first time it is asked in a session: a damaged settings file is reported
+    // once, however many of its values are bad.
+    bool firstReadFailure() const { return !std::exchange(m_readFailureSeen, true); }
+
+private:
+    mutable bool m_readFailureSeen = false;
 };
 
 class IniSettingsStore : public SettingsStore
