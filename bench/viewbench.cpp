@@ -12,6 +12,7 @@
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
 #include "app/picturecommand.h"
+#include "app/pictureopening.h"
 #include "core/picture/jpegdecoder.h"
 #include "core/picture/pictureloader.h"
 
@@ -174,6 +175,9 @@ struct Program
     {
         desktop.files << path;
         commands::openPictureFile(venalis);
+        // The picture loads on a worker thread; the command returns at once.
+        while (venalis.pictureOpening().isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Laid out and painted.
         QCoreApplication::processEvents();
     }

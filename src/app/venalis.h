@@ -20,6 +20,7 @@ class PictureWindow;
 class GuideWindow;
 class NavigationWindow;
 class SplashWindow;
+class PictureOpening;
 
 class Venalis : public QObject
 {
@@ -57,6 +58,10 @@ public:
     NavigationWindow *existingNaviWindow() const;
     SplashWindow *existingSplash() const;
 
+    // The open-picture command's load on its worker thread. While it runs, presses on the
+    // picture are not recorded and the commands that change the table or open files wait.
+    PictureOpening &pictureOpening() const { return *m_pictureOpening; }
+
     // Program start: the splash first, then the main window, which the splash shows as it
     // closes.
     void start();
@@ -67,6 +72,7 @@ private:
     void closeCompanions();
     void minimiseCompanions();
     void splashClosed();
+    void pictureLoadingChanged(bool loading);
 
     Desktop &m_desktop;
     SettingsStore &m_settings;
@@ -80,4 +86,5 @@ private:
     QPointer<GuideWindow> m_guide;
     QPointer<NavigationWindow> m_navi;
     QPointer<SplashWindow> m_splash;
+    PictureOpening *m_pictureOpening = nullptr;
 };
