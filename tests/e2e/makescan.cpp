@@ -34,7 +34,12 @@ int main(int argc, char *argv[])
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 92, TRUE);
+    jpeg_set_quality(&info, 98, TRUE);
+    // Full-resolution colour, as a careful scan is saved: the slowest common case to decode.
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(size_t(width) * 3);
     std::uint32_t state = 2463534242u;
