@@ -12,7 +12,9 @@
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
 #include "app/picturecommand.h"
+#include "app/pictureopening.h"
 #include "core/picture/jpegdecoder.h"
+#include "core/picture/pictureloadjob.h"
 #include "core/picture/pictureloader.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QStorageInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -174,6 +177,9 @@ struct Program
     {
         desktop.files << path;
         commands::openPictureFile(venalis);
+        // The picture loads on a worker thread; the command returns at once.
+        while (venalis.pictureOpening().isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Laid out and painted.
         QCoreApplication::processEvents();
     }
@@ -475,6 +481,66 @@ void jpegRows(bool quick, int runs)
         }
     }
 }
+// Opening a scan through the real open path while a 10 ms timer runs on the main thread: the
+// longest the main thread did not answer, the time to the first screenful of rows and to the
+// whole picture, and the peak memory of the open over a picture already shown.
+void loadAnswering(bool quick)
+{
+    std::printf("\nOpening over a shown picture, decoded on a worker thread (10 ms timer on the main "
+                "thread; 4:2:0)\n");
+    std::vector<std::tuple<const char *, int, int>> scans {{"24 MP", 6000, 4000}};
+    if (!quick) {
+        scans.emplace_back("100 MP", 12248, 8165);
+        scans.emplace_back("200 MP", 17320, 11547);
+    }
+    Program program;
+    for (const auto &[name, width, height] : scans) {
+        const QString path = largeJpeg(width, height, true);
+        // The same scan first, so that the open is over a picture as large as itself.
+        program.open(path);
+        const int screenful = program.venalis.existingWingWindow()->viewportPixels().height();
+        const qint64 before = statusKilobytes("VmRSS");
+        const bool peakKnown = resetPeak();
+
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+        });
+        double firstScreenful = 0;
+        clock.start();
+        ticker.start();
+        commands::openPictureAt(program.venalis, path);
+        PictureOpening &opening = program.venalis.pictureOpening();
+        if (PictureLoadJob *job = opening.job()) {
+            QObject::connect(job, &PictureLoadJob::rowsReady, job, [&](int rows) {
+                if (firstScreenful == 0 && rows >= screenful)
+                    firstScreenful = clock.nsecsElapsed() / 1e6;
+            });
+        }
+        while (opening.isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double whole = clock.nsecsElapsed() / 1e6;
+        // The gap that ends with the open done: the picture handed to the windows.
+        QCoreApplication::processEvents();
+        ticker.stop();
+        longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
+        const qint64 peak = statusKilobytes("VmHWM");
+        const double decoded = double(width) * height * 4;
+        std::printf("  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
+                    "whole %7.1f ms\n",
+            name, longestGap / 1e6, firstScreenful, whole);
+        if (peakKnown && peak > 0)
+            std::printf("         peak memory above the shown picture: %.3f x the decoded picture\n",
+                (peak - before) * 1024.0 / decoded);
+        program.closePicture();
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -486,6 +552,7 @@ int main(int argc, char *argv[])
     const int runs = quick ? 3 : 7;
     if (application.arguments().contains(QStringLiteral("--jpeg"))) {
         jpegRows(quick, quick ? 3 : 5);
+        loadAnswering(quick);
         return 0;
     }
 

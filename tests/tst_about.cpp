@@ -172,6 +172,7 @@ void TestAbout::recordingWorksAfterAbout()
     const QString sample = QStringLiteral(VENALIS_SAMPLES "/wing.jpg");
     app->desktop.expectFileDialog(sample);
     app->venalis.mainWindow()->toolbarButtonClick(1);
+    QVERIFY(app->finishPictureLoad());
     PictureWindow *wing = app->venalis.wingWindow();
     auto *picture = wing->findChild<QWidget *>(QStringLiteral("Picture2"));
     if (!picture)

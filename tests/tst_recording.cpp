@@ -48,6 +48,8 @@ QWidget *openPicture(TestApp &t, const QTemporaryDir &dir, QSize size)
         return nullptr;
     t.desktop.expectFileDialog(path);
     commands::openPictureFile(t.venalis);
+    if (!t.finishPictureLoad())
+        return nullptr;
     PictureWindow *wing = t.venalis.existingWingWindow();
     return wing ? wing->findChild<QWidget *>(QStringLiteral("Picture2")) : nullptr;
 }

@@ -53,6 +53,7 @@ private Q_SLOTS:
         QVERIFY(picture.save(path));
         t.desktop.expectFileDialog(path);
         commands::openPictureFile(t.venalis);
+        QVERIFY(t.finishPictureLoad());
         PictureWindow *wing = t.venalis.existingWingWindow();
         if (!wing || !wing->findChild<QWidget *>(QStringLiteral("Picture2")))
             QSKIP("The wing window has no picture box Picture2 yet");

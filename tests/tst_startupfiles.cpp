@@ -88,6 +88,8 @@ void TestStartupFiles::opensEachFileByItsKind()
         app.desktop.expectMessage(text);
 
     openFiles(app.venalis, files);
+    // A picture loads on a worker thread, and the files after it wait for it.
+    QVERIFY(app.finishPictureLoad());
 
     QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
     QVERIFY(app.desktop.fileDialogs.isEmpty());

@@ -39,6 +39,8 @@ PictureWindow *TestViewHiDpi::openScrolled(TestApp &app, QPoint scroll)
     app.presetLayouts();
     app.desktop.expectFileDialog(m_path);
     commands::openPictureFile(app.venalis);
+    if (!app.finishPictureLoad())
+        return nullptr;
     PictureWindow *wing = app.venalis.existingWingWindow();
     wing->resize(417, 317);
     wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"))->setValue(scroll.x());

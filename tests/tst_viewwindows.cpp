@@ -106,6 +106,8 @@ PictureWindow *TestViewWindows::open(const QString &path)
 {
     m_app->desktop.expectFileDialog(path);
     commands::openPictureFile(m_app->venalis);
+    if (!m_app->finishPictureLoad())
+        return nullptr;
     return m_app->venalis.existingWingWindow();
 }
 

@@ -5,16 +5,31 @@
 #include "app/datafilecommands.h"
 #include "windows/splashwindow.h"
 #include "app/picturecommand.h"
+#include "app/pictureopening.h"
 
 #include <QFileInfo>
 
 void openFiles(Venalis &app, const QStringList &files)
 {
-    for (const QString &file : files) {
-        if (commandline::fileKind(file) == commandline::FileKind::DataFile)
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        if (commandline::fileKind(file) == commandline::FileKind::DataFile) {
             commands::openDataFileAt(app, file);
-        else
-            commands::openPictureAt(app, file);
+            continue;
+        }
+        commands::openPictureAt(app, file);
+        PictureOpening &opening = app.pictureOpening();
+        if (opening.isLoading() && i + 1 < files.size()) {
+            // The files open in their order: the next waits until this picture is in (or
+            // has failed), as it would have had the user opened them one after the other.
+            const QStringList rest = files.mid(i + 1);
+            auto *waiting = new QObject(&opening);
+            QObject::connect(&opening, &PictureOpening::loadEnded, waiting, [&app, rest, waiting] {
+                waiting->deleteLater();
+                openFiles(app, rest);
+            });
+            return;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/datafilecommands.h"
 #include "app/helpabout.h"
 #include "app/picturecommand.h"
+#include "app/pictureopening.h"
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
 #include "core/shell/desktop.h"
@@ -16,6 +17,7 @@
 #include "windows/windowpin.h"
 
 #include <QAction>
+#include <QTableView>
 #include <QTemporaryDir>
 
 Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
@@ -36,10 +38,14 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
         if (m_guide)
             m_guide->showMarker(m_document->cursorJunction());
     });
+    m_pictureOpening = new PictureOpening(*this);
+    connect(m_pictureOpening, &PictureOpening::loadingChanged, this, &Venalis::pictureLoadingChanged);
 }
 
 Venalis::~Venalis()
 {
+    // A load still running stops before the windows it shows in go.
+    delete m_pictureOpening;
     // Companion windows first: their unload steps may still talk to the main window.
     delete m_splash.data();
     delete m_wing.data();
@@ -136,7 +142,11 @@ PictureWindow *Venalis::wingWindow()
 {
     if (!m_wing) {
         m_wing = new PictureWindow(m_context);
-        connect(m_wing, &PictureWindow::pressed, this, [this](QPoint pixel) { commands::recordJunction(*this, pixel); });
+        connect(m_wing, &PictureWindow::pressed, this, [this](QPoint pixel) {
+            // A press during a load is not kept for later: the picture under it is about to go.
+            if (!m_pictureOpening->isLoading())
+                commands::recordJunction(*this, pixel);
+        });
         // The navigation window's frame follows the part in view; referring to the navigation
         // window creates it, hidden.
         connect(m_wing, &PictureWindow::frameChanged, this, [this] { naviWindow()->setframe(); });
@@ -146,6 +156,8 @@ PictureWindow *Venalis::wingWindow()
             if (m_navi)
                 m_navi->clearThumbnail();
             m_document->clearPicture();
+            // The picture window goes: so does a picture on its way into it.
+            m_pictureOpening->cancel();
         });
         m_wing->load(m_scrollbarsize);
     }
@@ -224,6 +236,19 @@ void Venalis::splashClosed()
         m_guide->setEnabled(true);
     if (m_navi)
         m_navi->setEnabled(true);
+}
+
+void Venalis::pictureLoadingChanged(bool loading)
+{
+    // What changes the table or opens a file waits for the picture; opening another picture
+    // stays possible and replaces the load.
+    if (!m_main)
+        return;
+    using Command = MainWindow::Command;
+    for (const Command command :
+        {Command::Newdatafile, Command::Getdatafile, Command::Savedatafile, Command::Export})
+        m_main->action(command)->setEnabled(!loading);
+    m_main->grid()->setEnabled(!loading);
 }
 
 MainWindow *Venalis::existingMainWindow() const

@@ -21,6 +21,7 @@ class PictureWindow;
 class GuideWindow;
 class NavigationWindow;
 class SplashWindow;
+class PictureOpening;
 
 class Venalis : public QObject
 {
@@ -58,6 +59,10 @@ public:
     NavigationWindow *existingNaviWindow() const;
     SplashWindow *existingSplash() const;
 
+    // The open-picture command's load on its worker thread. While it runs, presses on the
+    // picture are not recorded and the commands that change the table or open files wait.
+    PictureOpening &pictureOpening() const { return *m_pictureOpening; }
+
     // Program start: the splash first, then the main window, which the splash shows as it
     // closes.
     void start();
@@ -69,6 +74,7 @@ private:
     void minimiseCompanions();
     void restoreCompanions();
     void splashClosed();
+    void pictureLoadingChanged(bool loading);
 
     Desktop &m_desktop;
     SettingsStore &m_settings;
@@ -84,4 +90,5 @@ private:
     QPointer<SplashWindow> m_splash;
     // The companions that minimising the main window minimised, for its restoring.
     QList<QPointer<QWidget>> m_minimisedCompanions;
+    PictureOpening *m_pictureOpening = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 PictureBox::PictureBox(PictureViewport &viewport, QWidget *parent)
@@ -30,6 +31,27 @@ void PictureBox::setPicture(SharedWingPicture picture)
     update();
 }
 
+void PictureBox::setArriving(const QImage &image, int rows)
+{
+    const int before = m_arriving.cacheKey() == image.cacheKey() ? m_arrivingRows : 0;
+    m_arriving = image;
+    m_arrivingRows = std::clamp(rows, 0, image.height());
+    if (before == 0) {
+        update();
+        return;
+    }
+    // Only the rows that came since the last paint; in screen pixels, rounded outwards.
+    const qreal ratio = devicePixelRatioF();
+    update(QRectF(0, before / ratio, width(), (m_arrivingRows - before) / ratio).toAlignedRect());
+}
+
+void PictureBox::clearArriving()
+{
+    m_arriving = QImage();
+    m_arrivingRows = 0;
+    update();
+}
+
 QPoint PictureBox::scroll() const
 {
     return m_viewport.scroll();
@@ -45,6 +67,20 @@ void PictureBox::paintEvent(QPaintEvent *event)
         = QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio)
               .toAlignedRect();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    if (isArriving()) {
+        // Unscrolled, and only the rows already final: the others may change under the
+        // painter.
+        // A picture over the final rows alone, sharing their memory: whatever the painter
+        // does with its source, it cannot reach a row still being written.
+        const QImage ready(m_arriving.constBits(), m_arriving.width(), m_arrivingRows,
+            m_arriving.bytesPerLine(), m_arriving.format());
+        const QRect source = exposed.intersected(ready.rect());
+        if (!source.isEmpty())
+            painter.drawImage(source.topLeft(), ready, source);
+        for (const QRect &r : QRegion(exposed) - QRegion(source))
+            painter.fillRect(r, palette().window());
+        return;
+    }
     if (!m_picture) {
         painter.fillRect(exposed, palette().window());
         return;
@@ -63,7 +99,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_picture)
+    if (!m_picture || isArriving())
         return;
     // Qt 6.4 rounds a widget's event position to whole logical pixels, which on a screen
     // scaled by two loses every other device pixel; the window's scene position keeps the

@@ -22,6 +22,12 @@ public:
     // Picture pixels scrolled off the left and top edges.
     QPoint scroll() const;
 
+    // A picture still being decoded, shown from its top-left corner in place of the picture
+    // in its first `rows` rows; presses are ignored until it is taken away again.
+    void setArriving(const QImage &image, int rows);
+    void clearArriving();
+    bool isArriving() const { return !m_arriving.isNull(); }
+
 Q_SIGNALS:
     // Any mouse button, at the picture pixel under the pointer.
     void pressed(QPoint pixel);
@@ -34,4 +40,6 @@ private:
     PictureViewport &m_viewport;
     SharedWingPicture m_picture;
     QPoint m_shownScroll;
+    QImage m_arriving;
+    int m_arrivingRows = 0;
 };

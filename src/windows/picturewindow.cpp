@@ -123,8 +123,11 @@ void PictureWindow::initialise()
     // The box covers the part of the viewport that shows picture.
     const QSize shown(std::min(picture.width(), layout.viewportPixels.width()),
         std::min(picture.height(), layout.viewportPixels.height()));
-    m_picture->setGeometry(
-        0, 0, int(std::ceil(shown.width() / ratio - 1e-6)), int(std::ceil(shown.height() / ratio - 1e-6)));
+    if (m_picture->isArriving())
+        m_picture->setGeometry(m_viewport->rect());
+    else
+        m_picture->setGeometry(
+            0, 0, int(std::ceil(shown.width() / ratio - 1e-6)), int(std::ceil(shown.height() / ratio - 1e-6)));
     view.setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
 }
 
@@ -142,6 +145,33 @@ void PictureWindow::setframe()
 const SharedWingPicture &PictureWindow::picture() const
 {
     return m_picture->picture();
+}
+
+void PictureWindow::showArriving(const QImage &image, int rows)
+{
+    if (!m_picture->isArriving()) {
+        m_horizontal->setEnabled(false);
+        m_vertical->setEnabled(false);
+    }
+    m_picture->setGeometry(m_viewport->rect());
+    m_picture->setArriving(image, rows);
+}
+
+void PictureWindow::endArriving()
+{
+    if (!m_picture->isArriving())
+        return;
+    m_picture->clearArriving();
+    m_horizontal->setEnabled(true);
+    m_vertical->setEnabled(true);
+    const MeasurementDocument &document = m_context.document;
+    setWindowTitle(document.picture() ? QDir::toNativeSeparators(document.picturePath()) : QStringLiteral("Quillet"));
+    initialise();
+}
+
+bool PictureWindow::isArriving() const
+{
+    return m_picture->isArriving();
 }
 
 QSize PictureWindow::viewportPixels() const
@@ -186,6 +216,10 @@ void PictureWindow::wheelEvent(QWheelEvent *event)
 {
     // A notch moves the picture by a quarter of the viewport; Shift or a sideways wheel scrolls
     // across. Fine-grained wheels move proportionally less.
+    if (m_picture->isArriving()) {
+        event->accept();
+        return;
+    }
     QPoint delta = event->angleDelta();
     if (event->modifiers() & Qt::ShiftModifier)
         delta = QPoint(delta.y(), delta.x());

@@ -32,6 +32,14 @@ public:
     // The picture shown in `Picture2`.
     const SharedWingPicture &picture() const;
 
+    // A picture being decoded, shown from its top-left corner over the whole viewport in
+    // place of the document's picture, its first `rows` rows only. The scroll bars and the
+    // viewport keep the document picture's values and wait; presses are ignored.
+    void showArriving(const QImage &image, int rows);
+    // Back to the document's picture, its title and its place, as before the arrival.
+    void endArriving();
+    bool isArriving() const;
+
     // In screen pixels: the viewport, the picture box, and the box's place relative to the
     // viewport (the scroll values, negated).
     QSize viewportPixels() const;

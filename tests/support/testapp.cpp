@@ -1,5 +1,9 @@
 #include "testapp.h"
 
+#include "app/pictureopening.h"
+
+#include <QTest>
+
 void TestApp::presetLayouts()
 {
     const struct
@@ -27,4 +31,9 @@ MeasurementDocument &TestApp::startedDocument()
 {
     venalis.mainWindow();
     return venalis.document();
+}
+
+bool TestApp::finishPictureLoad(int timeout)
+{
+    return QTest::qWaitFor([this] { return !venalis.pictureOpening().isLoading(); }, timeout);
 }

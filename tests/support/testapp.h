@@ -18,4 +18,8 @@ struct TestApp
     // The document of a program that has started: its main window is there (hidden), as the
     // commands expect.
     MeasurementDocument &startedDocument();
+
+    // Runs the event loop until the picture being opened is in, has failed or was cancelled
+    // (the load runs on a worker thread); false if it still runs after `timeout` ms.
+    bool finishPictureLoad(int timeout = 20000);
 };

@@ -328,14 +328,16 @@ std::optional<QString> bmpShortfall(const QByteArray &header, qint64 fileSize)
 
 namespace {
 // A JPEG file through the row-by-row decoder, all on this thread.
-PictureLoad loadJpeg(const QByteArray &bytes)
+PictureLoad loadJpeg(const QByteArray &bytes, const PictureLoadHooks &hooks)
 {
     JpegDecoder decoder;
     if (auto refusal = decoder.start(bytes))
         return {{}, std::move(refusal)};
+    if (hooks.arriving)
+        hooks.arriving(decoder.image());
     std::atomic<int> rowsReady = 0;
-    const std::atomic<bool> cancel = false;
-    if (auto refusal = decoder.decodeAll(rowsReady, cancel))
+    const std::atomic<bool> neverCancelled = false;
+    if (auto refusal = decoder.decodeAll(rowsReady, hooks.cancel ? *hooks.cancel : neverCancelled, hooks.rowsReady))
         return {{}, std::move(refusal)};
     if (const auto cut = cutOffShortfall("jpeg", bytes))
         return {{}, failure(Failure::InvalidPicture, *cut)};
@@ -345,6 +347,17 @@ PictureLoad loadJpeg(const QByteArray &bytes)
 
 PictureLoad loadPicture(const QString &path)
 {
+    return loadPicture(path, PictureLoadHooks {});
+}
+
+Failure loadCancelled()
+{
+    return failure(Failure::Cancelled, QStringLiteral("Opening the picture was cancelled"));
+}
+
+PictureLoad loadPicture(const QString &path, const PictureLoadHooks &hooks)
+{
+    const auto cancelled = [&hooks] { return hooks.cancel && hooks.cancel->load(std::memory_order_relaxed); };
     const QFileInfo info(path);
     const QString name = info.fileName().isEmpty() ? path : info.fileName();
     if (!info.exists())
@@ -392,7 +405,9 @@ PictureLoad loadPicture(const QString &path)
 
     const QByteArray format = reader.format();
     if (format == "jpeg")
-        return loadJpeg(bytes);
+        return loadJpeg(bytes, hooks);
+    if (cancelled())
+        return {{}, loadCancelled()};
 
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > maximumPicturePixels)
@@ -404,6 +419,9 @@ PictureLoad loadPicture(const QString &path)
     }
 
     QImage image = reader.read();
+    // Qt's readers cannot stop half-way; a picture read after the cancel is not wanted.
+    if (cancelled())
+        return {{}, loadCancelled()};
     const QStringList messages = decoder.messages;
     if (image.isNull()) {
         const QString description = messages.isEmpty() ? reader.errorString() : messages.constFirst();

@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 // The largest picture the program opens: a 200-megapixel scan.
@@ -26,6 +28,25 @@ struct PictureLoad
 // Safe to call on several threads at once. JPEG files go through JpegDecoder; the rest
 // through Qt's readers.
 PictureLoad loadPicture(const QString &path);
+
+// What a load on a worker thread tells and asks while it runs. Every function is called on the
+// loading thread.
+struct PictureLoadHooks
+{
+    // Set by another thread to give up: the load then fails with a Cancelled failure.
+    const std::atomic<bool> *cancel = nullptr;
+    // A JPEG picture, allocated and about to be filled from the top: its pixels are shared
+    // with the decoder; only rows below the count given to rowsReady may be read.
+    std::function<void(const QImage &arriving)> arriving;
+    // How many rows from the top of the arriving picture are final.
+    std::function<void(int rows)> rowsReady;
+};
+
+// The same load, with a way to follow the rows as they arrive and to cancel it.
+PictureLoad loadPicture(const QString &path, const PictureLoadHooks &hooks);
+
+// The failure of a load given up on request.
+Failure loadCancelled();
 
 // The refusal of a picture larger than maximumPicturePixels, its header's size in the words.
 Failure pictureTooLarge(qint64 width, qint64 height);
