@@ -90,18 +90,25 @@ void PictureWindow::viewportChanged()
     m_following = true;
     PictureViewport &view = m_context.viewport;
     const QPoint scroll = view.scroll();
+    // Only a zoom or a scroll that came from elsewhere (the navigation window, a zoom about
+    // a point) moves the bars and the frame; the window's own layout steps place the frame
+    // themselves.
+    bool moved = false;
     if (view.zoom() != m_laidOutZoom) {
         // New scroll ranges for the zoomed picture; the viewport's scroll position stands.
         initialise();
         view.setScroll(scroll);
         updateTitle();
+        moved = true;
     }
     if (m_horizontal->value() != view.scroll().x() || m_vertical->value() != view.scroll().y()) {
         m_horizontal->setValue(view.scroll().x());
         m_vertical->setValue(view.scroll().y());
+        moved = true;
     }
     m_following = false;
-    setframe();
+    if (moved)
+        setframe();
 }
 
 void PictureWindow::zoomIn()

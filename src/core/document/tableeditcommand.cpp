@@ -36,8 +36,13 @@ bool TableEditCommand::changesSomething() const
 
 void TableEditCommand::redo()
 {
-    for (const Cell &cell : m_cells)
+    for (const Cell &cell : m_cells) {
+        // A recording walks the cursor over the cells it writes, so that the cursor's colour
+        // follows each of them.
+        if (m_cursorAfter)
+            m_document.setCursor(cell.row, cell.col);
         m_document.setText(cell.row, cell.col, cell.after);
+    }
     if (m_picture)
         m_document.setRowPicture(m_picture->row, m_picture->after);
     if (m_cursorAfter) {
