@@ -17,8 +17,8 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QTableView>
-#include <QUndoStack>
 #include <QToolBar>
+#include <QUndoStack>
 
 #include <cmath>
 
@@ -116,7 +116,8 @@ void MainWindow::createActions()
     m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_redo = m_document.undoStack()->createRedoAction(this, QStringLiteral("Redo"));
     m_redo->setObjectName(QStringLiteral("redo"));
-    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     m_clearJunction = action("clearjunction", QStringLiteral("Clear junction"), QKeySequence(Qt::Key_Delete));
     m_zoomIn = action("zoomin", QStringLiteral("Zoom in"));
     m_zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});

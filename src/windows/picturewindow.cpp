@@ -10,8 +10,8 @@
 #include "windows/windowgeometry.h"
 
 #include <QCloseEvent>
-#include <QNativeGestureEvent>
 #include <QDir>
+#include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>

@@ -65,7 +65,8 @@ bool moveJunction(MeasurementDocument &document, int row, int junction, QPoint p
     const QString y = coordinateText(float(pixel.y()));
     if (document.text(row, col) == x && document.text(row, col + 1) == y)
         return false;
-    auto *change = new TableEditCommand(document, QStringLiteral("move of ") + junctionCaption(row, junction));
+    auto *change
+        = new TableEditCommand(document, QStringLiteral("move of ") + junctionCaption(row, junction));
     change->addCell(row, col, x);
     change->addCell(row, col + 1, y);
     document.apply(change);

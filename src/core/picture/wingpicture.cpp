@@ -129,8 +129,10 @@ QImage halvedCopy(const QImage &image)
     const int w = std::max(1, image.width() / 2);
     const int h = std::max(1, image.height() / 2);
     // Each pixel averages its 2 x 2 block.
-    const QImage source = isDirect32(image.format()) ? image
-        : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage source = isDirect32(image.format())
+        ? image
+        : image.convertToFormat(
+            image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QImage half(w, h, source.format());
     if (half.isNull())
         return {};
@@ -142,8 +144,8 @@ QImage halvedCopy(const QImage &image)
         auto *target = reinterpret_cast<QRgb *>(half.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const QRgb a = top[2 * x], b = top[2 * x + sx], c = bottom[2 * x], d = bottom[2 * x + sx];
-            const quint32 rb = (a & 0x00ff00ffu) + (b & 0x00ff00ffu) + (c & 0x00ff00ffu) + (d & 0x00ff00ffu)
-                + 0x00020002u;
+            const quint32 rb
+                = (a & 0x00ff00ffu) + (b & 0x00ff00ffu) + (c & 0x00ff00ffu) + (d & 0x00ff00ffu) + 0x00020002u;
             const quint32 ag = ((a >> 8) & 0x00ff00ffu) + ((b >> 8) & 0x00ff00ffu) + ((c >> 8) & 0x00ff00ffu)
                 + ((d >> 8) & 0x00ff00ffu) + 0x00020002u;
             target[x] = ((rb >> 2) & 0x00ff00ffu) | (((ag >> 2) & 0x00ff00ffu) << 8);

@@ -219,8 +219,8 @@ double fit(QSize picture, QSize viewport)
 {
     if (picture.isEmpty() || viewport.isEmpty())
         return 1;
-    const double zoom = std::min(double(viewport.width()) / picture.width(),
-        double(viewport.height()) / picture.height());
+    const double zoom
+        = std::min(double(viewport.width()) / picture.width(), double(viewport.height()) / picture.height());
     return std::clamp(zoom, minimum, maximum);
 }
 
