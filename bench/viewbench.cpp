@@ -3,7 +3,7 @@
 // picture, and scroll and thumbnail costs of a large picture against a small one; JPEG scans
 // decoded row by row against djpeg; and what one journalled change costs, since the user
 // waits for it on every click.
-// Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg]
+// Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg] [--zoom]
 #include "app/venalis.h"
 #include "core/journal/journalwriter.h"
 #include "windows/mainwindow.h"
@@ -16,6 +16,9 @@
 #include "core/picture/jpegdecoder.h"
 #include "core/picture/pictureloadjob.h"
 #include "core/picture/pictureloader.h"
+#include "core/document/measurementdocument.h"
+#include "core/picture/wingpicture.h"
+#include "core/view/pictureviewport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -426,6 +429,86 @@ StepFigures measureSteps(Program &program, const QString &path, int steps)
     program.closePicture();
     return figures;
 }
+struct ZoomFigures
+{
+    double firstFit = 0; // the first repaint at "Fit picture", halvings made on the way
+    double fitRepaint = 0; // a full repaint at "Fit picture" once they are there
+    double stepOut = 0; // one scroll step and what it repaints, at 25%
+    double stepIn = 0; // the same at 800%
+    double stepActual = 0; // and at 100%
+    double halvingShare = 0; // memory of the halvings against the decoded picture
+};
+
+// Zooming one in-memory picture: what a full repaint at "Fit picture" and one scroll step at
+// 25%, 100% and 800% cost, each painted as the window system asks for it.
+ZoomFigures measureZoom(Program &program, const QImage &image, int steps)
+{
+    Venalis &venalis = program.venalis;
+    auto picture = std::make_shared<WingPicture>(image);
+    venalis.document().setPicture(QStringLiteral("/bench/wing.png"), picture);
+    PictureWindow *wing = venalis.wingWindow();
+    wing->show();
+    QCoreApplication::processEvents();
+    QScrollBar *h = wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+    QScrollBar *v = wing->findChild<QScrollBar *>(QStringLiteral("VScroll1"));
+    QWidget *box = wing->findChild<QWidget *>(QStringLiteral("Picture2"));
+
+    ZoomFigures figures;
+    figures.firstFit = milliseconds([&] {
+        wing->fitPicture();
+        box->repaint();
+    });
+    std::vector<double> repaints;
+    for (int i = 0; i < steps / 4; ++i)
+        repaints.push_back(milliseconds([&] { box->repaint(); }));
+    figures.fitRepaint = median(repaints);
+
+    const auto stepsAt = [&](double zoom) {
+        venalis.viewport().zoomAboutCentre(zoom);
+        box->repaint();
+        std::vector<double> times;
+        for (int i = 0; i < steps; ++i) {
+            times.push_back(milliseconds([&] {
+                (i % 2 ? v : h)->triggerAction(
+                    (i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+                QCoreApplication::processEvents();
+            }));
+        }
+        return median(times);
+    };
+    figures.stepOut = stepsAt(0.25);
+    figures.stepActual = stepsAt(1.0);
+    figures.stepIn = stepsAt(8.0);
+
+    qint64 halvings = 0;
+    for (int level = 1; level <= picture->halvingsKept(); ++level)
+        halvings += picture->halved(level).sizeInBytes();
+    figures.halvingShare = double(halvings) / double(image.sizeInBytes());
+    wing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return figures;
+}
+
+void zoomFigures(bool quick)
+{
+    const int steps = quick ? 40 : 200;
+    std::printf("\nZoomed views (median of %d; picture window 1200 x 700 pixels)\n", steps);
+    std::fflush(stdout);
+    Program program;
+    const ZoomFigures small = measureZoom(program, scanLike(1732, 1155), steps);
+    const ZoomFigures large = measureZoom(program, scanLike(16330, 12248), steps);
+    const auto row = [](const char *what, double a, double b, const char *target) {
+        std::printf("  %-34s 2 MP %8.3f ms  200 MP %8.3f ms  ratio %.2f%s\n", what, a, b, b / a, target);
+    };
+    row("first repaint at Fit picture", small.firstFit, large.firstFit, " (makes the halvings once)");
+    row("full repaint at Fit picture", small.fitRepaint, large.fitRepaint, " (target within 1.5)");
+    row("one scroll step at 25%", small.stepOut, large.stepOut, " (target within 1.5)");
+    row("one scroll step at 100%", small.stepActual, large.stepActual, "");
+    row("one scroll step at 800%", small.stepIn, large.stepIn, " (target within 1.5)");
+    std::printf("  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
+}
+
 struct JournalFigures
 {
     double median = 0;
@@ -550,6 +633,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const bool quick = application.arguments().contains(QStringLiteral("--quick"));
     const int runs = quick ? 3 : 7;
+    if (application.arguments().contains(QStringLiteral("--zoom"))) {
+        zoomFigures(quick);
+        return 0;
+    }
     if (application.arguments().contains(QStringLiteral("--jpeg"))) {
         jpegRows(quick, quick ? 3 : 5);
         loadAnswering(quick);
@@ -609,6 +696,7 @@ int main(int argc, char *argv[])
         large.resize, large.resize / small.resize);
 
     jpegRows(quick, runs);
+    zoomFigures(quick);
 
     std::printf("\nLarge scans\n");
     for (const auto &[name, width, height] :

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QStringList menus;
         for (QAction *menu : main->menuBar()->actions())
             menus << menu->text();
-        QCOMPARE(menus, (QStringList {"File", "Spreadsheet", "Window", "Help"}));
+        QCOMPARE(menus, (QStringList {"File", "Edit", "Spreadsheet", "Window", "View", "Help"}));
         const char *tooltips[] = {"Open file of scanned wing", "New data file", "Open data file",
             "Save data file", "Export data to spreadheet"};
         for (int i = 0; i < 5; ++i)

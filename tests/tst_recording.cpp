@@ -195,8 +195,7 @@ private Q_SLOTS:
         QCOMPARE(table->text(50, 14), QStringLiteral("20"));
         QCOMPARE(table->row(), 50);
         QCOMPARE(table->col(), 1);
-        // The guide marks where the next press lands: A of the last row.
-        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {1});
+        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {});
 
         // Row 50's A(x) holds a value, so the next press asks first; Return keeps the value.
         t.desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Cancel);
@@ -204,7 +203,7 @@ private Q_SLOTS:
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         QCOMPARE(t.desktop.boxes.last().details.defaultAnswer, std::optional(Desktop::Answer::Cancel));
         QCOMPARE(table->text(50, 1), QStringLiteral("1"));
-        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {1});
+        QCOMPARE(shownMarkers(t.venalis.guideWindow()), QList<int> {});
     }
 
     void recordingRecreatesAClosedGuide()

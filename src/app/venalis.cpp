@@ -7,6 +7,7 @@
 #include "app/pictureopening.h"
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
+#include "core/measure/recordingrule.h"
 #include "core/shell/desktop.h"
 #include "core/view/pictureviewport.h"
 #include "windows/guidewindow.h"
@@ -84,6 +85,22 @@ void Venalis::connectMainWindow(MainWindow *main)
     run(Command::Navitop, [this] { commands::navitop(*this); });
     run(Command::Contents, [this] { commands::Contents(*this); });
     run(Command::About, [this] { commands::About(*this); });
+    // Zooming acts on the picture window that shows a picture; without one it does nothing.
+    const auto onPicture = [this](void (PictureWindow::*zoom)()) {
+        return [this, zoom] {
+            if (m_wing && m_document->picture())
+                (m_wing->*zoom)();
+        };
+    };
+    run(Command::ZoomIn, onPicture(&PictureWindow::zoomIn));
+    run(Command::ZoomOut, onPicture(&PictureWindow::zoomOut));
+    run(Command::ActualSize, onPicture(&PictureWindow::actualSize));
+    run(Command::FitPicture, onPicture(&PictureWindow::fitPicture));
+    run(Command::ClearJunction, [this] { clearJunction(*m_document, m_document->row(), m_document->col()); });
+    connect(main->action(Command::ShowPlacedJunctions), &QAction::toggled, this, [this](bool on) {
+        if (m_wing)
+            m_wing->setShowPlacedJunctions(on);
+    });
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
@@ -147,6 +164,12 @@ PictureWindow *Venalis::wingWindow()
             if (!m_pictureOpening->isLoading())
                 commands::recordJunction(*this, pixel);
         });
+        connect(m_wing, &PictureWindow::junctionMoved, this, [this](int row, int junction, QPoint pixel) {
+            if (!m_pictureOpening->isLoading())
+                moveJunction(*m_document, row, junction, pixel);
+        });
+        if (m_main)
+            m_wing->setShowPlacedJunctions(m_main->showPlacedJunctions());
         // The navigation window's frame follows the part in view; referring to the navigation
         // window creates it, hidden.
         connect(m_wing, &PictureWindow::frameChanged, this, [this] { naviWindow()->setframe(); });
@@ -185,6 +208,12 @@ NavigationWindow *Venalis::naviWindow()
 {
     if (!m_navi) {
         m_navi = new NavigationWindow(m_context);
+        // The navigation window steers the part in view; the picture window follows the
+        // viewport and the frame follows the picture window.
+        connect(m_navi, &NavigationWindow::steered, this, [this](QPointF point) {
+            if (m_wing && m_document->picture())
+                m_viewport->centreOn(point);
+        });
         connect(m_navi, &NavigationWindow::closed, this, [this] {
             if (m_main)
                 m_main->setNavigationCaption(QStringLiteral("Show navigation window"));

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QUndoStack>
 
 #include <cmath>
 
@@ -110,6 +111,31 @@ void MainWindow::createActions()
     m_contents->setShortcutContext(Qt::WindowShortcut);
     m_about = action("About", QStringLiteral("About"));
 
+    // Undo and redo say what they take back ("Undo junction C of wing 3").
+    m_undo = m_document.undoStack()->createUndoAction(this, QStringLiteral("Undo"));
+    m_undo->setObjectName(QStringLiteral("undo"));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo = m_document.undoStack()->createRedoAction(this, QStringLiteral("Redo"));
+    m_redo->setObjectName(QStringLiteral("redo"));
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_clearJunction = action("clearjunction", QStringLiteral("Clear junction"), QKeySequence(Qt::Key_Delete));
+    m_zoomIn = action("zoomin", QStringLiteral("Zoom in"));
+    m_zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    m_zoomOut = action("zoomout", QStringLiteral("Zoom out"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    m_actualSize = action("actualsize", QStringLiteral("Actual size"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    m_fitPicture = action("fitpicture", QStringLiteral("Fit picture"), QKeySequence(Qt::CTRL | Qt::Key_9));
+    // The picture window is a tool window of this one: its shortcuts reach the picture too.
+    for (QAction *a : {m_undo, m_redo, m_zoomIn, m_zoomOut, m_actualSize, m_fitPicture})
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    m_showPlacedJunctions = action("showplacedjunctions", QStringLiteral("Show placed junctions"));
+    m_showPlacedJunctions->setCheckable(true);
+    m_showPlacedJunctions->setChecked(true);
+    connect(m_showPlacedJunctions, &QAction::toggled, this, [this](bool on) {
+        if (auto failure = m_context.settings.write(settingskeys::showPlacedJunctions(), booleanText(on)))
+            reportFailure(m_context.desktop, *failure);
+    });
+
     // The check marks follow the program's own state, never the click that toggled them:
     // whoever runs the command sets them afterwards.
     m_guideontop->setCheckable(true);
@@ -145,6 +171,22 @@ QAction *MainWindow::action(Command command) const
         return m_contents;
     case Command::About:
         return m_about;
+    case Command::Undo:
+        return m_undo;
+    case Command::Redo:
+        return m_redo;
+    case Command::ClearJunction:
+        return m_clearJunction;
+    case Command::ZoomIn:
+        return m_zoomIn;
+    case Command::ZoomOut:
+        return m_zoomOut;
+    case Command::ActualSize:
+        return m_actualSize;
+    case Command::FitPicture:
+        return m_fitPicture;
+    case Command::ShowPlacedJunctions:
+        return m_showPlacedJunctions;
     }
     return nullptr;
 }
@@ -163,8 +205,11 @@ void MainWindow::createMenus()
     };
     menu("Getfile1", QStringLiteral("File"),
         {m_openPictureFile, m_newdatafile, m_getdatafile, m_savedatafile, nullptr, m_exit});
+    menu("editmenu", QStringLiteral("Edit"), {m_undo, m_redo, nullptr, m_clearJunction});
     menu("spread", QStringLiteral("Spreadsheet"), {m_export});
     menu("Guide", QStringLiteral("Window"), {m_showguide, m_guideontop, m_navigationwindow, m_navitop});
+    menu("viewmenu", QStringLiteral("View"),
+        {m_zoomIn, m_zoomOut, m_actualSize, m_fitPicture, nullptr, m_showPlacedJunctions});
     menu("Help", QStringLiteral("Help"), {m_contents, nullptr, m_about});
 }
 
@@ -258,8 +303,17 @@ void MainWindow::load()
     else
         reportSettingsFailure(settings, desktop, failure);
 
+    // Placed junctions show unless the user turned them off; nothing stored means on.
+    if (const auto on = parseBoolean(settings.read(settingskeys::showPlacedJunctions())))
+        m_showPlacedJunctions->setChecked(*on);
+
     newdata();
     m_grid->setCurrentIndex(m_document.model()->index(m_document.row() - 1, m_document.col() - 1));
+}
+
+bool MainWindow::showPlacedJunctions() const
+{
+    return m_showPlacedJunctions->isChecked();
 }
 
 void MainWindow::newdata()

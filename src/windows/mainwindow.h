@@ -29,6 +29,14 @@ public:
         Navitop,
         Contents,
         About,
+        Undo,
+        Redo,
+        ClearJunction,
+        ZoomIn,
+        ZoomOut,
+        ActualSize,
+        FitPicture,
+        ShowPlacedJunctions,
     };
 
     explicit MainWindow(WindowContext &context);
@@ -68,6 +76,9 @@ public:
 
     QString showGuideCaption() const;
     void setShowGuideCaption(const QString &caption);
+    // The check mark of "Show placed junctions", kept in the settings store.
+    bool showPlacedJunctions() const;
+
     QString navigationCaption() const;
     void setNavigationCaption(const QString &caption);
 
@@ -111,6 +122,14 @@ private:
     QAction *m_navitop = nullptr;
     QAction *m_contents = nullptr;
     QAction *m_about = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QAction *m_clearJunction = nullptr;
+    QAction *m_zoomIn = nullptr;
+    QAction *m_zoomOut = nullptr;
+    QAction *m_actualSize = nullptr;
+    QAction *m_fitPicture = nullptr;
+    QAction *m_showPlacedJunctions = nullptr;
 };
 
 // The twelve toolbar pictures, 1 to 12.

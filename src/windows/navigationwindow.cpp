@@ -11,6 +11,7 @@
 #include "windows/windowgeometry.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 
 namespace {
 QRect pixels(const QRectF &twips, const Desktop &desktop)
@@ -120,4 +121,36 @@ void NavigationWindow::closeEvent(QCloseEvent *event)
         writeWindowLayout(this, settingskeys::navigationWindow(), m_context.settings, m_context.desktop);
     Q_EMIT closed();
     event->accept();
+}
+
+void NavigationWindow::steerTo(QPointF thumbnailPoint)
+{
+    const SharedWingPicture &picture = m_thumbnail->picture();
+    if (!picture)
+        return;
+    Q_EMIT steered(thumbnailToPicture(thumbnailPoint, QSizeF(thumbnailSize()), QSizeF(picture->size())));
+}
+
+void NavigationWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_thumbnail->picture())
+        return;
+    const QPointF at = event->position() - QPointF(m_thumbnail->pos());
+    // A press inside the frame grabs it where it was pressed; elsewhere the view centres on
+    // the press and the frame follows the pointer from there.
+    const QRectF frame(m_frame->geometry());
+    m_grab = frame.contains(at) ? frame.center() - at : QPointF();
+    steerTo(at + *m_grab);
+}
+
+void NavigationWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_grab)
+        return;
+    steerTo(event->position() - QPointF(m_thumbnail->pos()) + *m_grab);
+}
+
+void NavigationWindow::mouseReleaseEvent(QMouseEvent *)
+{
+    m_grab.reset();
 }

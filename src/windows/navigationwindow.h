@@ -4,7 +4,9 @@
 
 #include "core/picture/wingpicture.h"
 
+#include <QPointF>
 #include <QWidget>
+#include <optional>
 
 class FrameShape;
 class ThumbnailImage;
@@ -39,8 +41,14 @@ public:
 
 Q_SIGNALS:
     void closed();
+    // The user asks for this picture point in the middle of the picture window's view: a
+    // click on the thumbnail, or the frame dragged there.
+    void steered(QPointF picturePoint);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -48,4 +56,8 @@ private:
     WindowContext &m_context;
     ThumbnailImage *m_thumbnail = nullptr;
     FrameShape *m_frame = nullptr;
+    void steerTo(QPointF thumbnailPoint);
+    // While the frame is dragged: from the pointer to the frame's centre, in this window's
+    // pixels; none when no button is down.
+    std::optional<QPointF> m_grab;
 };

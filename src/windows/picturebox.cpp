@@ -1,12 +1,50 @@
 #include "windows/picturebox.h"
 
+#include "core/document/measurementdocument.h"
+#include "core/measure/measurementtable.h"
+#include "core/shell/units.h"
 #include "core/view/pictureviewport.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <QPainterPath>
 #include <cmath>
+
+namespace {
+// A placed junction within this many of the window's pixels of a press is grabbed.
+constexpr double grabRadius = 7;
+
+// Draws the part `exposed` (screen pixels of the viewport) of the picture zoomed in, each
+// picture pixel a sharp square: screen pixel s shows the picture pixel its centre lies in,
+// the same rule the press follows.
+QImage zoomedIn(const QImage &image, const QRect &exposed, QPoint scroll, double zoom)
+{
+    const QImage source = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    QImage out(exposed.size(), source.format());
+    std::vector<int> xs(size_t(exposed.width()));
+    for (int i = 0; i < exposed.width(); ++i)
+        xs[size_t(i)] = std::clamp(
+            int(std::floor((exposed.left() + i + 0.5 + scroll.x()) / zoom)), 0, source.width() - 1);
+    int lastY = -1;
+    for (int j = 0; j < exposed.height(); ++j) {
+        const int y = std::clamp(
+            int(std::floor((exposed.top() + j + 0.5 + scroll.y()) / zoom)), 0, source.height() - 1);
+        auto *target = reinterpret_cast<QRgb *>(out.scanLine(j));
+        if (y == lastY) {
+            std::memcpy(target, out.constScanLine(j - 1), size_t(exposed.width()) * 4);
+            continue;
+        }
+        lastY = y;
+        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int i = 0; i < exposed.width(); ++i)
+            target[i] = line[xs[size_t(i)]];
+    }
+    return out;
+}
+} // namespace
 
 PictureBox::PictureBox(PictureViewport &viewport, QWidget *parent)
     : QWidget(parent)
@@ -19,15 +57,61 @@ PictureBox::PictureBox(PictureViewport &viewport, QWidget *parent)
     setPalette(colours);
     // Every pixel is painted from the picture; nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&viewport, &PictureViewport::changed, this, [this] {
-        if (scroll() != m_shownScroll)
-            update();
-    });
+    connect(&viewport, &PictureViewport::changed, this, &PictureBox::viewportChanged);
+}
+
+void PictureBox::viewportChanged()
+{
+    const QPoint now = scroll();
+    if (m_viewport.zoom() != m_shownZoom) {
+        update();
+        return;
+    }
+    if (now == m_shownScroll)
+        return;
+    // One scroll step shifts what is shown and draws only the strip that comes into view. The
+    // shift must be whole pixels of the window, so only on whole-number screen scales.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint delta = now - m_shownScroll;
+    const bool whole
+        = ratio == std::floor(ratio) && delta.x() % int(ratio) == 0 && delta.y() % int(ratio) == 0;
+    const QSize shown = size() * ratio;
+    if (whole && isVisible() && std::abs(delta.x()) < shown.width() && std::abs(delta.y()) < shown.height()) {
+        m_shownScroll = now;
+        QWidget::scroll(-delta.x() / int(ratio), -delta.y() / int(ratio));
+    } else {
+        update();
+    }
 }
 
 void PictureBox::setPicture(SharedWingPicture picture)
 {
     m_picture = std::move(picture);
+    m_drag.reset();
+    update();
+}
+
+void PictureBox::setDocument(const MeasurementDocument *document)
+{
+    m_document = document;
+    if (!document)
+        return;
+    const auto redraw = [this] {
+        if (m_showJunctions)
+            update();
+    };
+    connect(document, &MeasurementDocument::cellChanged, this, redraw);
+    connect(document, &MeasurementDocument::rowPictureChanged, this, redraw);
+    connect(document, &MeasurementDocument::cursorMoved, this, redraw);
+    connect(document, &MeasurementDocument::tableReset, this, redraw);
+}
+
+void PictureBox::setShowPlacedJunctions(bool show)
+{
+    if (show == m_showJunctions)
+        return;
+    m_showJunctions = show;
+    m_drag.reset();
     update();
 }
 
@@ -61,8 +145,8 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
-    // Work in screen pixels so that each picture pixel lands on exactly one of them, whatever
-    // the screen's scale; only the exposed part of the picture is drawn.
+    // Work in screen pixels so that each picture pixel lands where the press maths says,
+    // whatever the screen's scale; only the exposed part of the picture is drawn.
     const QRect exposed
         = QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio)
               .toAlignedRect();
@@ -85,26 +169,170 @@ void PictureBox::paintEvent(QPaintEvent *event)
         painter.fillRect(exposed, palette().window());
         return;
     }
-    const QPoint scrolled = scroll();
-    m_shownScroll = scrolled;
+    m_shownScroll = scroll();
+    m_shownZoom = m_viewport.zoom();
+    drawPicture(painter, exposed);
+    if (m_showJunctions && m_document)
+        drawJunctions(painter);
+}
+
+void PictureBox::drawPicture(QPainter &painter, const QRect &exposed)
+{
+    const QPoint scrolled = m_shownScroll;
+    const double zoom = m_shownZoom;
     const QImage &image = m_picture->image();
-    const QRect source = exposed.translated(scrolled).intersected(image.rect());
-    if (!source.isEmpty())
-        painter.drawImage(source.topLeft() - scrolled, image, source);
+    // The zoomed picture's place in the viewport's screen pixels.
+    const QRect content(-scrolled, m_viewport.contentPixels());
+    const QRect target = exposed.intersected(content);
+    if (zoom == 1.0) {
+        const QRect source = target.translated(scrolled);
+        if (!source.isEmpty())
+            painter.drawImage(source.topLeft() - scrolled, image, source);
+    } else if (zoom > 1.0) {
+        if (!target.isEmpty())
+            painter.drawImage(target.topLeft(), zoomedIn(image, target, scrolled, zoom));
+    } else if (!target.isEmpty()) {
+        // Zoomed out: from the smallest halving still at least as large as the view, smoothed,
+        // so the cost follows the screen, not the picture.
+        const int level = std::max(0, int(std::floor(std::log2(1.0 / zoom) + 1e-9)));
+        const QImage &reduced = m_picture->halved(level);
+        const double sx = zoom * image.width() / reduced.width();
+        const double sy = zoom * image.height() / reduced.height();
+        const QRectF wanted = QRectF(target.translated(scrolled));
+        const QRectF source(wanted.left() / sx, wanted.top() / sy, wanted.width() / sx, wanted.height() / sy);
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRect(target);
+        painter.drawImage(QRectF(target), reduced, source);
+        painter.restore();
+    }
     // Past the picture's edge (a fractional scale can leave part of a pixel there).
-    const QRegion rest = QRegion(exposed) - QRegion(source.translated(-scrolled));
+    const QRegion rest = QRegion(exposed) - QRegion(target);
     for (const QRect &r : rest)
         painter.fillRect(r, palette().window());
+}
+
+void PictureBox::drawJunctions(QPainter &painter)
+{
+    const MeasurementDocument &document = *m_document;
+    const QString path = document.picturePath();
+    if (path.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const double zoom = m_shownZoom;
+    const QPointF scrolled(m_shownScroll);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    for (int row = 1; row <= MeasurementTable::Rows; ++row) {
+        if (document.rowPicture(row) != path)
+            continue;
+        const bool current = row == document.row();
+        // The same size on screen at every zoom: sizes in the window's pixels times the ratio.
+        const double arm = (current ? 6 : 4) * ratio;
+        const QColor colour = current ? QColor(255, 210, 0) : QColor(80, 200, 255, 170);
+        font.setPixelSize(int((current ? 12 : 9) * ratio));
+        font.setBold(current);
+        painter.setFont(font);
+        for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
+            const auto x = parseNumber(document.text(row, 2 * junction - 1));
+            const auto y = parseNumber(document.text(row, 2 * junction));
+            if (!x || !y)
+                continue;
+            QPointF at = QPointF(*x + 0.5, *y + 0.5) * zoom - scrolled;
+            if (m_drag && m_drag->moving && m_drag->row == row && m_drag->junction == junction)
+                at = m_drag->now * ratio;
+            QPainterPath cross;
+            cross.moveTo(at - QPointF(arm, 0));
+            cross.lineTo(at + QPointF(arm, 0));
+            cross.moveTo(at - QPointF(0, arm));
+            cross.lineTo(at + QPointF(0, arm));
+            const QString label = current ? QString(QChar(u'A' + junction - 1)) : QString::number(row);
+            const QPointF labelAt = at + QPointF(arm + 2 * ratio, -arm / 2);
+            QPainterPath text;
+            text.addText(labelAt, font, label);
+            // A dark outline under a light stroke shows on light and dark wings alike.
+            painter.strokePath(cross, QPen(QColor(0, 0, 0, current ? 220 : 150), 3.5 * ratio));
+            painter.strokePath(text, QPen(QColor(0, 0, 0, current ? 220 : 150), 3 * ratio));
+            painter.strokePath(cross, QPen(colour, 1.5 * ratio));
+            painter.fillPath(text, colour);
+        }
+    }
+}
+
+QPointF PictureBox::viewPosition(const QMouseEvent *event) const
+{
+    // Qt 6.4 rounds a widget's event position to whole logical pixels, which on a screen
+    // scaled by two loses every other device pixel; the window's scene position keeps the
+    // fraction, and the widget's own offset in the window is whole.
+    return event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+}
+
+std::optional<int> PictureBox::junctionAt(QPointF viewPoint) const
+{
+    if (!m_document || !m_showJunctions
+        || m_document->rowPicture(m_document->row()) != m_document->picturePath())
+        return std::nullopt;
+    const int row = m_document->row();
+    std::optional<int> nearest;
+    double best = grabRadius;
+    for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
+        const auto x = parseNumber(m_document->text(row, 2 * junction - 1));
+        const auto y = parseNumber(m_document->text(row, 2 * junction));
+        if (!x || !y)
+            continue;
+        const QPointF at = m_viewport.viewPoint(QPointF(*x + 0.5, *y + 0.5));
+        const double distance = std::hypot(at.x() - viewPoint.x(), at.y() - viewPoint.y());
+        if (distance <= best) {
+            best = distance;
+            nearest = junction;
+        }
+    }
+    return nearest;
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     if (!m_picture || isArriving())
         return;
-    // Qt 6.4 rounds a widget's event position to whole logical pixels, which on a screen
-    // scaled by two loses every other device pixel; the window's scene position keeps the
-    // fraction, and the widget's own offset in the window is whole.
-    const QPointF position = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
-    if (const auto pixel = m_viewport.pixelAt(position))
+    const QPointF position = viewPosition(event);
+    const auto pixel = m_viewport.pixelAt(position);
+    if (event->button() == Qt::LeftButton) {
+        if (const auto junction = junctionAt(position)) {
+            // Wait for the release: a short drag is still a click.
+            m_drag = Drag {m_document->row(), *junction, position, position, pixel, false};
+            return;
+        }
+    }
+    if (pixel)
         Q_EMIT pressed(*pixel);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_drag)
+        return;
+    m_drag->now = viewPosition(event);
+    const QPointF travel = m_drag->now - m_drag->pressedAt;
+    if (!m_drag->moving && std::hypot(travel.x(), travel.y()) >= QApplication::startDragDistance())
+        m_drag->moving = true;
+    if (m_drag->moving)
+        update();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_drag)
+        return;
+    const Drag drag = *m_drag;
+    m_drag.reset();
+    const QPointF position = viewPosition(event);
+    const QPointF travel = position - drag.pressedAt;
+    if (drag.moving || std::hypot(travel.x(), travel.y()) >= QApplication::startDragDistance()) {
+        update();
+        if (const auto pixel = m_viewport.pixelAt(position))
+            Q_EMIT junctionMoved(drag.row, drag.junction, *pixel);
+        return;
+    }
+    if (drag.pressedPixel)
+        Q_EMIT pressed(*drag.pressedPixel);
 }

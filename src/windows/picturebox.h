@@ -1,12 +1,15 @@
-// The picture box `Picture2`: draws the wing picture at one screen pixel per picture pixel,
-// scrolled as the picture viewport says, and reports presses as the picture pixels under them.
+// The picture box `Picture2`: draws the wing picture at the viewport's zoom, scrolled as the
+// picture viewport says, with the junctions placed on it; reports presses as the picture
+// pixels under them and drags of the current wing's junctions as moves.
 #pragma once
 
 #include "core/picture/wingpicture.h"
 
 #include <QPoint>
 #include <QWidget>
+#include <optional>
 
+class MeasurementDocument;
 class PictureViewport;
 
 class PictureBox : public QWidget
@@ -19,7 +22,12 @@ public:
     void setPicture(SharedWingPicture picture);
     const SharedWingPicture &picture() const { return m_picture; }
 
-    // Picture pixels scrolled off the left and top edges.
+    // The document whose junctions are drawn on the picture, and whether they are.
+    void setDocument(const MeasurementDocument *document);
+    void setShowPlacedJunctions(bool show);
+    bool showPlacedJunctions() const { return m_showJunctions; }
+
+    // Screen pixels of the zoomed picture scrolled off the left and top edges.
     QPoint scroll() const;
 
     // A picture still being decoded, shown from its top-left corner in place of the picture
@@ -31,15 +39,41 @@ public:
 Q_SIGNALS:
     // Any mouse button, at the picture pixel under the pointer.
     void pressed(QPoint pixel);
+    // A junction (1 to 7) of the cursor's row was dragged onto another pixel.
+    void junctionMoved(int row, int junction, QPoint pixel);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void viewportChanged();
+    void drawPicture(QPainter &painter, const QRect &exposed);
+    void drawJunctions(QPainter &painter);
+    QPointF viewPosition(const QMouseEvent *event) const;
+    // The junction of the cursor's row drawn under a point of the view (the window's pixels).
+    std::optional<int> junctionAt(QPointF viewPoint) const;
+
     PictureViewport &m_viewport;
+    const MeasurementDocument *m_document = nullptr;
     SharedWingPicture m_picture;
     QPoint m_shownScroll;
     QImage m_arriving;
     int m_arrivingRows = 0;
+    double m_shownZoom = 1.0;
+    bool m_showJunctions = true;
+
+    // A press on a placed junction: a click until the pointer has gone the drag distance.
+    struct Drag
+    {
+        int row = 0;
+        int junction = 0;
+        QPointF pressedAt; // the window's pixels
+        QPointF now;
+        std::optional<QPoint> pressedPixel;
+        bool moving = false;
+    };
+    std::optional<Drag> m_drag;
 };

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -50,6 +51,9 @@ PictureWindow::PictureWindow(WindowContext &context)
     connect(m_horizontal, &QScrollBar::valueChanged, this, &PictureWindow::scrolled);
     connect(m_vertical, &QScrollBar::valueChanged, this, &PictureWindow::scrolled);
     connect(m_picture, &PictureBox::pressed, this, &PictureWindow::pressed);
+    connect(m_picture, &PictureBox::junctionMoved, this, &PictureWindow::junctionMoved);
+    m_picture->setDocument(&context.document);
+    connect(&context.viewport, &PictureViewport::changed, this, &PictureWindow::viewportChanged);
     connect(&context.document, &MeasurementDocument::pictureChanged, this, &PictureWindow::showDocumentPicture);
 
     setOuterGeometryTwips(this, QRectF(120, 4080, 11550, 4290), context.desktop);
@@ -61,8 +65,76 @@ void PictureWindow::showDocumentPicture()
     const MeasurementDocument &document = m_context.document;
     m_picture->setPicture(document.picture());
     if (document.picture())
-        setWindowTitle(QDir::toNativeSeparators(document.picturePath()));
+        m_pictureTitle = QDir::toNativeSeparators(document.picturePath());
+    // Every picture opens at actual size.
+    m_context.viewport.setZoom(1.0);
     m_context.viewport.setPictureSize(pictureBoxPixels());
+    updateTitle();
+}
+
+void PictureWindow::updateTitle()
+{
+    if (m_pictureTitle.isEmpty())
+        return;
+    const double zoom = m_context.viewport.zoom();
+    if (zoom == 1.0)
+        setWindowTitle(m_pictureTitle);
+    else
+        setWindowTitle(QStringLiteral("%1 (%2)").arg(m_pictureTitle, zoomsteps::percentText(zoom)));
+}
+
+void PictureWindow::viewportChanged()
+{
+    if (m_following)
+        return;
+    m_following = true;
+    PictureViewport &view = m_context.viewport;
+    const QPoint scroll = view.scroll();
+    // Only a zoom or a scroll that came from elsewhere (the navigation window, a zoom about
+    // a point) moves the bars and the frame; the window's own layout steps place the frame
+    // themselves.
+    bool moved = false;
+    if (view.zoom() != m_laidOutZoom) {
+        // New scroll ranges for the zoomed picture; the viewport's scroll position stands.
+        initialise();
+        view.setScroll(scroll);
+        updateTitle();
+        moved = true;
+    }
+    if (m_horizontal->value() != view.scroll().x() || m_vertical->value() != view.scroll().y()) {
+        m_horizontal->setValue(view.scroll().x());
+        m_vertical->setValue(view.scroll().y());
+        moved = true;
+    }
+    m_following = false;
+    if (moved)
+        setframe();
+}
+
+void PictureWindow::zoomIn()
+{
+    m_context.viewport.zoomAboutCentre(zoomsteps::above(m_context.viewport.zoom()));
+}
+
+void PictureWindow::zoomOut()
+{
+    m_context.viewport.zoomAboutCentre(zoomsteps::below(m_context.viewport.zoom()));
+}
+
+void PictureWindow::actualSize()
+{
+    m_context.viewport.zoomAboutCentre(1.0);
+}
+
+void PictureWindow::fitPicture()
+{
+    PictureViewport &view = m_context.viewport;
+    view.zoomAbout(zoomsteps::fit(view.pictureSize(), view.viewportPixels()), QPointF(0, 0));
+}
+
+void PictureWindow::setShowPlacedJunctions(bool show)
+{
+    m_picture->setShowPlacedJunctions(show);
 }
 
 void PictureWindow::load(int scrollbarsize)
@@ -102,11 +174,15 @@ void PictureWindow::initialise()
         return;
     PictureViewport &view = m_context.viewport;
     const QSize bars(m_vertical->width(), m_horizontal->height());
-    const QSize picture = pictureBoxPixels();
+    const bool following = m_following;
+    m_following = true;
     const qreal ratio = devicePixelRatioF();
-    const ScrollLayout layout = scrollLayout(size(), bars, picture, ratio);
     view.setDevicePixelRatio(ratio);
-    view.setPictureSize(picture);
+    view.setPictureSize(pictureBoxPixels());
+    // The bars scroll the zoomed picture.
+    const QSize picture = view.contentPixels();
+    m_laidOutZoom = view.zoom();
+    const ScrollLayout layout = scrollLayout(size(), bars, picture, ratio);
     view.setViewportPixels(layout.viewportPixels);
 
     m_viewport->setGeometry(layout.viewport);
@@ -128,11 +204,14 @@ void PictureWindow::initialise()
     else
         m_picture->setGeometry(
             0, 0, int(std::ceil(shown.width() / ratio - 1e-6)), int(std::ceil(shown.height() / ratio - 1e-6)));
+    m_following = following;
     view.setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
 }
 
 void PictureWindow::scrolled()
 {
+    if (m_following)
+        return;
     m_context.viewport.setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
     setframe();
 }
@@ -214,6 +293,17 @@ void PictureWindow::closeEvent(QCloseEvent *event)
 
 void PictureWindow::wheelEvent(QWheelEvent *event)
 {
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Zoom about the pointer: the picture point under it stays under it.
+        const int angle = event->angleDelta().y();
+        if (angle != 0 && m_picture->picture()) {
+            PictureViewport &view = m_context.viewport;
+            const QPointF at = event->position() - QPointF(m_viewport->pos());
+            view.zoomAbout(angle > 0 ? zoomsteps::above(view.zoom()) : zoomsteps::below(view.zoom()), at);
+        }
+        event->accept();
+        return;
+    }
     // A notch moves the picture by a quarter of the viewport; Shift or a sideways wheel scrolls
     // across. Fine-grained wheels move proportionally less.
     if (m_picture->isArriving()) {
@@ -232,4 +322,18 @@ void PictureWindow::wheelEvent(QWheelEvent *event)
     move(m_horizontal, delta.x());
     move(m_vertical, delta.y());
     event->accept();
+}
+
+bool PictureWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture && m_picture->picture()) {
+            PictureViewport &view = m_context.viewport;
+            const QPointF at = gesture->position() - QPointF(m_viewport->pos());
+            view.zoomAbout(view.zoom() * (1.0 + gesture->value()), at);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }

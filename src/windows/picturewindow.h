@@ -1,4 +1,4 @@
-// The wing picture window: the scanned wing at one screen pixel per picture pixel, with
+// The wing picture window: the scanned wing, at actual size or zoomed, with
 // scroll bars; the surface on which junctions are clicked. It shows the document's picture
 // and keeps the shared picture viewport in step with its scroll bars and its size.
 #pragma once
@@ -46,9 +46,20 @@ public:
     QSize pictureBoxPixels() const;
     QPoint picturePlace() const;
 
+    // Zoom steps about the viewport's centre, back to actual size, and the zoom at which the
+    // whole picture fits.
+    void zoomIn();
+    void zoomOut();
+    void actualSize();
+    void fitPicture();
+    // Whether the junctions placed on the picture are drawn (and can be dragged).
+    void setShowPlacedJunctions(bool show);
+
 Q_SIGNALS:
     // Any mouse button on the picture, at the picture pixel under the pointer.
     void pressed(QPoint pixel);
+    // A junction (1 to 7) of the cursor's row was dragged onto another pixel.
+    void junctionMoved(int row, int junction, QPoint pixel);
     // The part in view changed: the navigation window's frame should follow.
     void frameChanged();
     void closed();
@@ -57,9 +68,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void showDocumentPicture();
+    void viewportChanged();
+    void updateTitle();
     void scrolled();
     QSize barThickness() const;
 
@@ -69,4 +83,9 @@ private:
     QScrollBar *m_horizontal = nullptr;
     QScrollBar *m_vertical = nullptr;
     int m_scrollbarsize = 0;
+    QString m_pictureTitle;
+    // Set while the bars and the viewport are being brought in step, so that neither
+    // answers the other.
+    bool m_following = false;
+    double m_laidOutZoom = 1.0;
 };

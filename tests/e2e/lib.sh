@@ -308,7 +308,7 @@ e2e_no_popup() { ! e2e_popup_open; }
 
 # e2e_menu MENU ENTRY: chooses a menu entry at the keyboard, as a user without a mouse would
 # (the menus have no access keys): Alt puts the menu bar in focus, Right moves to the menu
-# (0 = File, 1 = Spreadsheet, 2 = Window, 3 = Help), Down opens it on its first entry and
+# (0 = File, 1 = Edit, 2 = Spreadsheet, 3 = Window, 4 = View, 5 = Help), Down opens it on its first entry and
 # moves to the entry (0 = the first; separators are skipped), Return chooses it. The pointer
 # rests on the main window's title bar meanwhile, where it raises no tooltip, so that the
 # window that comes is the menu.

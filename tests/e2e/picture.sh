@@ -24,7 +24,7 @@ wing=$E2E_ID
 e2e_log "picture window titled $scan"
 
 # Window menu, "Show navigation window".
-e2e_menu 2 2
+e2e_menu 3 2
 e2e_window Navigation || e2e_fail "the Window menu did not show the navigation window"
 navi=$E2E_ID
 

@@ -104,7 +104,7 @@ splash_shown() { splash_window >/dev/null; }
 splash_gone() { ! splash_window >/dev/null; }
 
 # menu MENU ENTRY: chooses an entry by keyboard, as a user without a mouse would: Alt puts
-# the menu bar in focus, Right moves to the menu (0 = File ... 3 = Help), Down opens it and
+# the menu bar in focus, Right moves to the menu (0 = File ... 5 = Help), Down opens it and
 # moves to the entry (0 = the first; separators are skipped).
 menu() {
     local attempt i
@@ -125,7 +125,7 @@ menu() {
     xdotool key Return
     until_ok 2 eval '! menu_open' || fail "menu $1 did not close"
 }
-WINDOW_MENU=2 HELP_MENU=3
+WINDOW_MENU=3 HELP_MENU=5
 menu_entry() { # NAME of one of the entries above
     case "$1" in
     show-guide) menu $WINDOW_MENU 0 ;;

@@ -16,7 +16,7 @@ guide_title="Guide - Next point to select"
 
 # The Window menu: 0 "Show Guide", 1 "Guide always on top", 2 "Show navigation window",
 # 3 "Navigation always on top".
-window_menu() { e2e_menu 2 "$1"; }
+window_menu() { e2e_menu 3 "$1"; }
 # geometry ID: "x y width height" of the window's client area on the screen.
 geometry() {
     local X Y WIDTH HEIGHT

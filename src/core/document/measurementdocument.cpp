@@ -2,6 +2,7 @@
 
 #include "core/measure/measurementtable.h"
 
+#include <QUndoCommand>
 #include <QUndoStack>
 
 MeasurementDocument::MeasurementDocument(QObject *parent)
@@ -22,6 +23,13 @@ MeasurementDocument::MeasurementDocument(QObject *parent)
             }
         });
     connect(m_table, &QAbstractItemModel::modelReset, this, &MeasurementDocument::tableReset);
+    // The table is saved exactly when the history stands where it stood at the last save,
+    // open or new table.
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        m_followingHistory = true;
+        m_table->setDatasaved(clean);
+        m_followingHistory = false;
+    });
 }
 
 MeasurementDocument::~MeasurementDocument() = default;
@@ -80,6 +88,8 @@ bool MeasurementDocument::datasaved() const
 void MeasurementDocument::setDatasaved(bool saved)
 {
     m_table->setDatasaved(saved);
+    if (saved && !m_followingHistory)
+        m_undoStack->setClean();
 }
 
 QString MeasurementDocument::datafilename() const
@@ -94,8 +104,13 @@ void MeasurementDocument::setDatafilename(const QString &fileName)
 
 void MeasurementDocument::newdata()
 {
+    m_undoStack->clear();
     m_table->newdata();
     m_fileNotWhole = false;
+    for (int row = 1; row <= m_rowPictures.size(); ++row)
+        setRowPicture(row, QString());
+    m_rowPictures.clear();
+    m_undoStack->setClean();
 }
 
 void MeasurementDocument::click()
@@ -115,6 +130,8 @@ int MeasurementDocument::cursorJunction() const
 
 void MeasurementDocument::loadRows(const QList<QStringList> &rows)
 {
+    // An opened file starts a history of its own.
+    m_undoStack->clear();
     for (int r = 0; r < rows.size() && r < MeasurementTable::Rows; ++r) {
         const QStringList &values = rows.at(r);
         for (int c = 0; c < values.size() && c < MeasurementTable::Columns; ++c)
@@ -141,4 +158,25 @@ void MeasurementDocument::clearPicture()
     m_picturePath.clear();
     m_picture.reset();
     Q_EMIT pictureChanged();
+}
+
+QString MeasurementDocument::rowPicture(int row) const
+{
+    return m_rowPictures.value(row - 1);
+}
+
+void MeasurementDocument::setRowPicture(int row, const QString &path)
+{
+    if (row < 1 || row > MeasurementTable::Rows || rowPicture(row) == path)
+        return;
+    while (m_rowPictures.size() < row)
+        m_rowPictures.append(QString());
+    m_rowPictures[row - 1] = path;
+    Q_EMIT rowPictureChanged(row);
+}
+
+void MeasurementDocument::apply(QUndoCommand *command)
+{
+    // Runs the change; one that marks itself obsolete is dropped.
+    m_undoStack->push(command);
 }

@@ -13,6 +13,7 @@
 
 class MeasurementTable;
 class QAbstractItemModel;
+class QUndoCommand;
 class QUndoStack;
 
 class MeasurementDocument : public QObject
@@ -73,6 +74,14 @@ public:
     void setPicture(const QString &path, SharedWingPicture picture);
     void clearPicture();
 
+    // The picture each row's junctions were recorded on (its path as the document holds it);
+    // empty for a row typed in, read from a data file or not yet measured.
+    QString rowPicture(int row) const;
+    void setRowPicture(int row, const QString &path);
+
+    // Makes an undoable change: runs it and keeps it in the history.
+    void apply(QUndoCommand *command);
+
 Q_SIGNALS:
     void cursorMoved(int row, int col);
     void cellChanged(int row, int col);
@@ -82,6 +91,7 @@ Q_SIGNALS:
     // The whole table was replaced (a new table or an opened data file).
     void tableReset();
     void pictureChanged();
+    void rowPictureChanged(int row);
 
 private:
     MeasurementTable *m_table = nullptr;
@@ -90,4 +100,6 @@ private:
     QString m_picturePath;
     QString m_lastDataFolder;
     bool m_fileNotWhole = false;
+    QStringList m_rowPictures;
+    bool m_followingHistory = false;
 };

@@ -1,6 +1,7 @@
 #include "core/measure/recordingrule.h"
 
 #include "core/document/measurementdocument.h"
+#include "core/document/tableeditcommand.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/units.h"
 
@@ -36,28 +37,54 @@ RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const 
     const int row = document.row();
     const int col = document.col();
     result.x = coordinateText(float(pixel.x()));
-    document.setText(row, col, result.x);
-    document.setCursor(row, col + 1);
     result.y = coordinateText(float(pixel.y()));
-    document.setText(row, col + 1, result.y);
-    document.setDatasaved(false);
-    document.markJunction(0);
+    auto *change = new TableEditCommand(document, junctionCaption(row, result.junction));
+    change->addCell(row, col, result.x);
+    change->addCell(row, col + 1, result.y);
+    change->setRowPicture(row, document.picturePath());
 
-    if (col + 1 == MeasurementTable::Columns) {
-        document.setCursor(row, 1);
-        if (row == MeasurementTable::Rows) {
-            result.outcome = RecordingResult::Outcome::NoMoreSpace;
-            return result;
-        }
-        document.setCursor(row + 1, 1);
-    } else {
-        document.setCursor(row, col + 2);
+    if (col + 1 == MeasurementTable::Columns && row == MeasurementTable::Rows) {
+        change->moveCursor(row, 1, 0);
+        document.apply(change);
+        result.outcome = RecordingResult::Outcome::NoMoreSpace;
+        return result;
     }
-
+    const int nextRow = col + 1 == MeasurementTable::Columns ? row + 1 : row;
+    const int nextCol = col + 1 == MeasurementTable::Columns ? 1 : col + 2;
     result.outcome = RecordingResult::Outcome::Recorded;
-    result.marker = document.cursorJunction();
-    document.markJunction(result.marker);
+    result.marker = MeasurementTable::junctionOfColumn(nextCol);
+    change->moveCursor(nextRow, nextCol, result.marker);
+    document.apply(change);
     return result;
+}
+
+bool moveJunction(MeasurementDocument &document, int row, int junction, QPoint pixel)
+{
+    const int col = 2 * junction - 1;
+    const QString x = coordinateText(float(pixel.x()));
+    const QString y = coordinateText(float(pixel.y()));
+    if (document.text(row, col) == x && document.text(row, col + 1) == y)
+        return false;
+    auto *change
+        = new TableEditCommand(document, QStringLiteral("move of ") + junctionCaption(row, junction));
+    change->addCell(row, col, x);
+    change->addCell(row, col + 1, y);
+    document.apply(change);
+    return true;
+}
+
+bool clearJunction(MeasurementDocument &document, int row, int col)
+{
+    const int junction = MeasurementTable::junctionOfColumn(col);
+    const int x = 2 * junction - 1;
+    if (document.text(row, x).isEmpty() && document.text(row, x + 1).isEmpty())
+        return false;
+    auto *change
+        = new TableEditCommand(document, QStringLiteral("clearing of ") + junctionCaption(row, junction));
+    change->addCell(row, x, QString());
+    change->addCell(row, x + 1, QString());
+    document.apply(change);
+    return true;
 }
 
 RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips, const ScreenScale &scale,

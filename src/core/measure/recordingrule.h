@@ -48,6 +48,13 @@ float picturePixel(float twips, double twipsPerPixel);
 // next junction's marker.
 RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const OverwriteQuestion &mayOverwrite);
 
-// The same for a press at (xTwips, yTwips) from the picture's top-left corner.
+// Moves junction 1 to 7 of a row to another pixel, as one undoable change; false when it is
+// there already.
+bool moveJunction(MeasurementDocument &document, int row, int junction, QPoint pixel);
+// Empties the x and y of the junction whose x or y lies in a column, as one undoable change;
+// false when both are empty already.
+bool clearJunction(MeasurementDocument &document, int row, int col);
+
+// recordPixel for a press at (xTwips, yTwips) from the picture's top-left corner.
 RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips, const ScreenScale &scale,
     const OverwriteQuestion &mayOverwrite);

@@ -18,6 +18,19 @@ const QImage &WingPicture::reduced() const
     return m_reduced;
 }
 
+const QImage &WingPicture::halved(int level) const
+{
+    if (level <= 0 || m_image.isNull())
+        return m_image;
+    while (int(m_halvings.size()) < level) {
+        const QImage &above = m_halvings.empty() ? m_image : m_halvings.back();
+        if (above.width() <= 1 && above.height() <= 1)
+            return above;
+        m_halvings.push_back(halvedCopy(above));
+    }
+    return m_halvings[size_t(level) - 1];
+}
+
 namespace {
 bool isDirect32(QImage::Format format)
 {
@@ -107,4 +120,36 @@ QImage reducedCopy(const QImage &image, int side)
         }
     }
     return reduced;
+}
+
+QImage halvedCopy(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const int w = std::max(1, image.width() / 2);
+    const int h = std::max(1, image.height() / 2);
+    // Each pixel averages its 2 x 2 block.
+    const QImage source = isDirect32(image.format())
+        ? image
+        : image.convertToFormat(
+            image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage half(w, h, source.format());
+    if (half.isNull())
+        return {};
+    const int sx = image.width() > 1 ? 1 : 0;
+    const int sy = image.height() > 1 ? 1 : 0;
+    for (int y = 0; y < h; ++y) {
+        const auto *top = reinterpret_cast<const QRgb *>(source.constScanLine(2 * y));
+        const auto *bottom = reinterpret_cast<const QRgb *>(source.constScanLine(2 * y + sy));
+        auto *target = reinterpret_cast<QRgb *>(half.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb a = top[2 * x], b = top[2 * x + sx], c = bottom[2 * x], d = bottom[2 * x + sx];
+            const quint32 rb
+                = (a & 0x00ff00ffu) + (b & 0x00ff00ffu) + (c & 0x00ff00ffu) + (d & 0x00ff00ffu) + 0x00020002u;
+            const quint32 ag = ((a >> 8) & 0x00ff00ffu) + ((b >> 8) & 0x00ff00ffu) + ((c >> 8) & 0x00ff00ffu)
+                + ((d >> 8) & 0x00ff00ffu) + 0x00020002u;
+            target[x] = ((rb >> 2) & 0x00ff00ffu) | (((ag >> 2) & 0x00ff00ffu) << 8);
+        }
+    }
+    return half;
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 class WingPicture
 {
@@ -19,10 +20,17 @@ public:
     // Made on first use and kept.
     const QImage &reduced() const;
     QSize size() const { return m_image.size(); }
+    // The picture halved `level` times (level 0 is the picture itself), made on first need
+    // from the level above and kept: all of them together take a third of the picture's
+    // memory at most.
+    const QImage &halved(int level) const;
+    // How many halvings are kept now.
+    int halvingsKept() const { return int(m_halvings.size()); }
 
 private:
     QImage m_image;
     mutable QImage m_reduced;
+    mutable std::vector<QImage> m_halvings;
 };
 
 using SharedWingPicture = std::shared_ptr<const WingPicture>;
@@ -32,3 +40,7 @@ using SharedWingPicture = std::shared_ptr<const WingPicture>;
 // a thumbnail, at a cost set by the reduced size, not the picture's. A picture that fits
 // already is returned as it is (shared, not copied).
 QImage reducedCopy(const QImage &image, int side);
+
+// The picture at half its width and height (rounded down, at least 1), each pixel the mean of
+// its 2 x 2 block, in a 32-bit format.
+QImage halvedCopy(const QImage &image);

@@ -18,4 +18,6 @@ inline QString height(const QString &window) { return window + QStringLiteral("h
 
 inline QString guideOnTop() { return QStringLiteral("guideontop"); }
 inline QString naviOnTop() { return QStringLiteral("navitop"); }
+// Whether the picture window draws the junctions placed on the picture it shows.
+inline QString showPlacedJunctions() { return QStringLiteral("showplacedjunctions"); }
 } // namespace settingskeys

@@ -179,3 +179,93 @@ QRectF PictureViewport::frame(QSizeF thumbnail) const
     return navigationFrame({m_scroll.x(), h.max, m_scroll.y(), v.max}, thumbnail, QSizeF(m_viewport),
         QSizeF(contentPixels()));
 }
+
+namespace zoomsteps {
+namespace {
+// Steps are 2^(k/2) for k from -10 to 10; a zoom within this of a step counts as that step.
+constexpr double tolerance = 1e-9;
+
+double step(int k)
+{
+    return std::pow(2.0, k / 2.0);
+}
+
+int stepIndexAtOrBelow(double zoom)
+{
+    return int(std::floor(2 * std::log2(zoom) + tolerance));
+}
+} // namespace
+
+double above(double zoom)
+{
+    if (!(zoom > 0))
+        return 1;
+    int k = stepIndexAtOrBelow(zoom) + 1;
+    return std::clamp(step(k), minimum, maximum);
+}
+
+double below(double zoom)
+{
+    if (!(zoom > 0))
+        return 1;
+    int k = stepIndexAtOrBelow(zoom);
+    // A zoom that is a step itself goes one further down.
+    if (std::abs(step(k) - zoom) <= tolerance * zoom)
+        --k;
+    return std::clamp(step(k), minimum, maximum);
+}
+
+double fit(QSize picture, QSize viewport)
+{
+    if (picture.isEmpty() || viewport.isEmpty())
+        return 1;
+    const double zoom
+        = std::min(double(viewport.width()) / picture.width(), double(viewport.height()) / picture.height());
+    return std::clamp(zoom, minimum, maximum);
+}
+
+QString percentText(double zoom)
+{
+    return QString::number(qint64(roundHalfEven(zoom * 100))) + QLatin1Char('%');
+}
+} // namespace zoomsteps
+
+QPointF thumbnailToPicture(QPointF thumbnailPoint, QSizeF thumbnail, QSizeF picture)
+{
+    if (thumbnail.isEmpty())
+        return {};
+    return {thumbnailPoint.x() / thumbnail.width() * picture.width(),
+        thumbnailPoint.y() / thumbnail.height() * picture.height()};
+}
+
+void PictureViewport::zoomAbout(double zoom, QPointF viewPoint)
+{
+    zoom = std::clamp(zoom, zoomsteps::minimum, zoomsteps::maximum);
+    // The picture point under the view point, in picture pixels, before and after.
+    const QPointF screen = viewPoint * m_ratio;
+    const QPointF picturePoint = (screen + QPointF(m_scroll)) / m_zoom;
+    const QPointF scroll = picturePoint * zoom - screen;
+    const QPoint before = m_scroll;
+    const double zoomBefore = m_zoom;
+    m_zoom = zoom;
+    m_scroll = QPoint(int(roundHalfEven(scroll.x())), int(roundHalfEven(scroll.y())));
+    clampScroll();
+    if (m_scroll != before || m_zoom != zoomBefore)
+        Q_EMIT changed();
+}
+
+void PictureViewport::zoomAboutCentre(double zoom)
+{
+    zoomAbout(zoom, QPointF(m_viewport.width(), m_viewport.height()) / 2 / m_ratio);
+}
+
+void PictureViewport::centreOn(QPointF picturePoint)
+{
+    const QPointF scroll = picturePoint * m_zoom - QPointF(m_viewport.width(), m_viewport.height()) / 2;
+    setScroll(QPoint(int(roundHalfEven(scroll.x())), int(roundHalfEven(scroll.y()))));
+}
+
+QPointF PictureViewport::centre() const
+{
+    return (QPointF(m_scroll) + QPointF(m_viewport.width(), m_viewport.height()) / 2) / m_zoom;
+}

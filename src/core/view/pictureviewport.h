@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 #include <optional>
 
 struct ScrollAxis
@@ -69,6 +70,24 @@ QRectF navigationFrame(const ScrollState &scroll, QSizeF thumbnail, QSizeF viewp
 // picture's proportions, given the frame's allowances across and down (twips).
 double aspectOuterHeight(double outerWidth, QSize picture, double frameAcross = 120, double frameDown = 405);
 
+// Zoom steps are powers of the square root of two, from 1/32 to 32 (3% to 3200%).
+namespace zoomsteps {
+constexpr double minimum = 1.0 / 32;
+constexpr double maximum = 32;
+// The next step strictly above or below a zoom (which need not be a step itself), held
+// within the range.
+double above(double zoom);
+double below(double zoom);
+// The largest zoom at which the whole picture fits the viewport (both in screen pixels at
+// zoom 1), held within the range; 1 without a picture or viewport.
+double fit(QSize picture, QSize viewport);
+// The zoom as the title shows it: a whole percentage, halves to even ("50%", "3200%").
+QString percentText(double zoom);
+} // namespace zoomsteps
+
+// The picture point under a point of a thumbnail that shows the whole picture.
+QPointF thumbnailToPicture(QPointF thumbnailPoint, QSizeF thumbnail, QSizeF picture);
+
 // The view of one picture: its size, the viewport's size in screen pixels and their ratio to
 // the window's pixels, the zoom (screen pixels per picture pixel) and the scroll position (the
 // screen pixels of the zoomed picture scrolled off the left and top edges). Shared by the
@@ -106,6 +125,18 @@ public:
     QPointF viewPoint(QPointF picturePoint) const;
     // The frame round the part in view, for a thumbnail of that size.
     QRectF frame(QSizeF thumbnail) const;
+
+    // Changes the zoom keeping the picture point under a point of the view (the window's
+    // pixels from the viewport's top-left corner) where it is, as far as the scroll ranges
+    // allow.
+    void zoomAbout(double zoom, QPointF viewPoint);
+    // The same about the viewport's centre.
+    void zoomAboutCentre(double zoom);
+    // Scrolls so that a picture point lies in the middle of the viewport, as far as the
+    // scroll ranges allow.
+    void centreOn(QPointF picturePoint);
+    // The picture point at the middle of the viewport.
+    QPointF centre() const;
 
 Q_SIGNALS:
     // The part in view or its size changed.

@@ -1,0 +1,59 @@
+// One undoable change to the measurement table: the texts of a few cells, and with them the
+// cursor, the guide's marker and the picture a row was measured on. Every change the user
+// makes to the table goes through one of these, so undo, redo and the saved flag see it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUndoCommand>
+#include <optional>
+
+class MeasurementDocument;
+
+class TableEditCommand : public QUndoCommand
+{
+public:
+    struct Cell
+    {
+        int row = 0;
+        int col = 0;
+        QString before;
+        QString after;
+    };
+    struct Cursor
+    {
+        int row = 1;
+        int col = 1;
+    };
+    struct RowPicture
+    {
+        int row = 0;
+        QString before;
+        QString after;
+    };
+
+    TableEditCommand(MeasurementDocument &document, const QString &text);
+
+    void addCell(int row, int col, const QString &after);
+    // Where the cursor goes and which marker the guide shows once the change is made; undo
+    // puts the cursor back where it was now and shows that junction's marker again.
+    void moveCursor(int row, int col, int markerAfter);
+    void setRowPicture(int row, const QString &path);
+
+    // Whether the change would change anything at all.
+    bool changesSomething() const;
+
+    void redo() override;
+    void undo() override;
+
+private:
+    MeasurementDocument &m_document;
+    QList<Cell> m_cells;
+    std::optional<Cursor> m_cursorBefore;
+    std::optional<Cursor> m_cursorAfter;
+    int m_markerAfter = 0;
+    std::optional<RowPicture> m_picture;
+};
+
+// "junction C of wing 3"
+QString junctionCaption(int row, int junction);
