@@ -2,6 +2,9 @@
 
 #include "app/companioncommands.h"
 #include "app/datafilecommands.h"
+#include "app/foldercommands.h"
+#include "app/startupfiles.h"
+#include "app/wingexportcommands.h"
 #include "app/helpabout.h"
 #include "app/picturecommand.h"
 #include "app/recording.h"
@@ -12,6 +15,7 @@
 #include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
+#include "windows/filedroptarget.h"
 #include "windows/splashwindow.h"
 #include "windows/windowpin.h"
 
@@ -72,6 +76,14 @@ void Venalis::connectMainWindow(MainWindow *main)
     run(Command::Navitop, [this] { commands::navitop(*this); });
     run(Command::Contents, [this] { commands::Contents(*this); });
     run(Command::About, [this] { commands::About(*this); });
+    run(Command::NextPicture, [this] { commands::nextPicture(*this); });
+    run(Command::PreviousPicture, [this] { commands::previousPicture(*this); });
+    run(Command::ExportTps, [this] { commands::exportTpsFile(*this); });
+    run(Command::ExportCsv, [this] { commands::exportCsvFile(*this); });
+    QAction *nextAfterG = main->action(Command::NextAfterJunctionG);
+    nextAfterG->setChecked(commands::nextAfterJunctionG(*this));
+    connect(nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
+    acceptFileDrops(main);
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
@@ -123,6 +135,7 @@ PictureWindow *Venalis::wingWindow()
                 m_navi->clearThumbnail();
             m_document->clearPicture();
         });
+        acceptFileDrops(m_wing);
         m_wing->load(m_scrollbarsize);
     }
     return m_wing;
@@ -137,6 +150,7 @@ GuideWindow *Venalis::guideWindow()
             if (m_main)
                 m_main->setShowGuideCaption(QStringLiteral("Show guide"));
         });
+        acceptFileDrops(m_guide);
         m_guide->load();
         // Pinning neither shows, moves nor resizes the window.
         if (m_main && m_main->guideOnTop())
@@ -153,6 +167,7 @@ NavigationWindow *Venalis::naviWindow()
             if (m_main)
                 m_main->setNavigationCaption(QStringLiteral("Show navigation window"));
         });
+        acceptFileDrops(m_navi);
         m_navi->load();
         if (m_main && m_main->naviOnTop())
             setStaysOnTop(m_navi, true);
@@ -200,6 +215,12 @@ void Venalis::splashClosed()
         m_guide->setEnabled(true);
     if (m_navi)
         m_navi->setEnabled(true);
+}
+
+void Venalis::acceptFileDrops(QWidget *window)
+{
+    auto *target = new FileDropTarget(window);
+    connect(target, &FileDropTarget::filesDropped, this, [this](const QStringList &paths) { openFiles(*this, paths); });
 }
 
 MainWindow *Venalis::existingMainWindow() const

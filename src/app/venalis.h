@@ -20,6 +20,7 @@ class PictureWindow;
 class GuideWindow;
 class NavigationWindow;
 class SplashWindow;
+class QWidget;
 
 class Venalis : public QObject
 {
@@ -67,6 +68,8 @@ private:
     void closeCompanions();
     void minimiseCompanions();
     void splashClosed();
+    // Files dropped on the window open as the open commands open them.
+    void acceptFileDrops(QWidget *window);
 
     Desktop &m_desktop;
     SettingsStore &m_settings;

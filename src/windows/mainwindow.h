@@ -29,6 +29,11 @@ public:
         Navitop,
         Contents,
         About,
+        NextPicture,
+        PreviousPicture,
+        NextAfterJunctionG,
+        ExportTps,
+        ExportCsv,
     };
 
     explicit MainWindow(WindowContext &context);
@@ -106,6 +111,11 @@ private:
     QAction *m_navitop = nullptr;
     QAction *m_contents = nullptr;
     QAction *m_about = nullptr;
+    QAction *m_nextPicture = nullptr;
+    QAction *m_previousPicture = nullptr;
+    QAction *m_nextAfterJunctionG = nullptr;
+    QAction *m_exportTps = nullptr;
+    QAction *m_exportCsv = nullptr;
 };
 
 // The twelve toolbar pictures, 1 to 12.

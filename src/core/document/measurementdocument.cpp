@@ -95,6 +95,7 @@ void MeasurementDocument::setDatafilename(const QString &fileName)
 void MeasurementDocument::newdata()
 {
     m_table->newdata();
+    setRowPictureRecords({});
 }
 
 void MeasurementDocument::click()
@@ -130,6 +131,14 @@ void MeasurementDocument::setPicture(const QString &path, SharedWingPicture pict
 {
     m_picturePath = path;
     m_picture = std::move(picture);
+    // The header gives the resolution; the size is the decoded picture's, which is what the
+    // recorded pixels refer to.
+    exchange::PictureRecord record
+        = exchange::readPictureRecord(path).value_or(exchange::PictureRecord {path, QSize()});
+    record.path = path;
+    if (m_picture)
+        record.size = m_picture->size();
+    m_pictureRecord = record;
     Q_EMIT pictureChanged();
 }
 
@@ -139,5 +148,60 @@ void MeasurementDocument::clearPicture()
         return;
     m_picturePath.clear();
     m_picture.reset();
+    m_pictureRecord.reset();
     Q_EMIT pictureChanged();
+}
+
+std::optional<exchange::PictureRecord> MeasurementDocument::rowPictureRecord(int row) const
+{
+    const auto found = m_rowPictures.constFind(row);
+    if (found == m_rowPictures.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void MeasurementDocument::setRowPicture(int row, const std::optional<exchange::PictureRecord> &record)
+{
+    if (record)
+        m_rowPictures.insert(row, *record);
+    else
+        m_rowPictures.remove(row);
+    m_table->setRowToolTip(row, record ? rowPictureToolTip(*record) : QString());
+}
+
+void MeasurementDocument::setRowPictureRecords(const exchange::RowPictures &byRow)
+{
+    if (byRow == m_rowPictures)
+        return;
+    const QList<int> before = m_rowPictures.keys();
+    for (int row : before)
+        setRowPicture(row, std::nullopt);
+    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it) {
+        if (it.key() >= 1 && it.key() <= MeasurementTable::Rows)
+            setRowPicture(it.key(), it.value());
+    }
+    Q_EMIT rowPicturesChanged();
+}
+
+void MeasurementDocument::junctionRecordedOnPicture(int row, bool rowHadValues)
+{
+    if (!m_pictureRecord || row < 1 || row > MeasurementTable::Rows)
+        return;
+    const auto after = exchange::rowPictureAfterJunction(rowPictureRecord(row), rowHadValues, *m_pictureRecord);
+    if (rowPictureRecord(row) == after)
+        return;
+    setRowPicture(row, after);
+    Q_EMIT rowPicturesChanged();
+}
+
+QString MeasurementDocument::rowPictureToolTip(const exchange::PictureRecord &record)
+{
+    QString text = record.fileName();
+    if (record.size.isValid())
+        text += QStringLiteral(", %1 x %2 pixels").arg(record.size.width()).arg(record.size.height());
+    if (const auto scale = record.pixelsPerMillimetre())
+        text += QStringLiteral(", %1 pixels per mm").arg(*scale, 0, 'g', 6);
+    if (record.mixed)
+        text += QStringLiteral("\nJunctions clicked on more than one picture; the last was this one.");
+    return text;
 }

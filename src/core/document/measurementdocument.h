@@ -4,6 +4,7 @@
 // the saved flag see each one.
 #pragma once
 
+#include "core/exchange/companionfile.h"
 #include "core/picture/wingpicture.h"
 
 #include <QObject>
@@ -67,6 +68,20 @@ public:
     QSize pictureSize() const;
     void setPicture(const QString &path, SharedWingPicture picture);
     void clearPicture();
+    // What is known of the picture now open: its path, size and the resolution its file
+    // states; none when no picture is open.
+    std::optional<exchange::PictureRecord> pictureRecord() const { return m_pictureRecord; }
+
+    // The picture each wing was measured on, by row from 1. A recorded junction sets its
+    // row's picture; a new table forgets them all.
+    std::optional<exchange::PictureRecord> rowPictureRecord(int row) const;
+    const exchange::RowPictures &rowPictureRecords() const { return m_rowPictures; }
+    void setRowPictureRecords(const exchange::RowPictures &byRow);
+    // A junction of the row was just recorded on the picture now open; rowHadValues tells
+    // whether the row held values before it.
+    void junctionRecordedOnPicture(int row, bool rowHadValues);
+    // The row heading's tooltip: the wing's picture, or nothing when none is known.
+    static QString rowPictureToolTip(const exchange::PictureRecord &record);
 
 Q_SIGNALS:
     void cursorMoved(int row, int col);
@@ -77,11 +92,16 @@ Q_SIGNALS:
     // The whole table was replaced (a new table or an opened data file).
     void tableReset();
     void pictureChanged();
+    void rowPicturesChanged();
 
 private:
+    void setRowPicture(int row, const std::optional<exchange::PictureRecord> &record);
+
     MeasurementTable *m_table = nullptr;
     QUndoStack *m_undoStack = nullptr;
     SharedWingPicture m_picture;
     QString m_picturePath;
+    std::optional<exchange::PictureRecord> m_pictureRecord;
+    exchange::RowPictures m_rowPictures;
     QString m_lastDataFolder;
 };

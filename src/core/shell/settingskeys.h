@@ -18,4 +18,6 @@ inline QString height(const QString &window) { return window + QStringLiteral("h
 
 inline QString guideOnTop() { return QStringLiteral("guideontop"); }
 inline QString naviOnTop() { return QStringLiteral("navitop"); }
+// "True" opens the next picture of the folder once junction G of a wing is recorded.
+inline QString nextAfterJunctionG() { return QStringLiteral("nextafterg"); }
 } // namespace settingskeys
