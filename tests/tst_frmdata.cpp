@@ -157,6 +157,11 @@ private Q_SLOTS:
             {"navitop", "Navigation always on top", {}},
             {"Contents", "Contents", QKeySequence(QStringLiteral("F1"))},
             {"About", "About", {}},
+            {"NextPicture", "Next picture", QKeySequence(Qt::Key_PageDown)},
+            {"PreviousPicture", "Previous picture", QKeySequence(Qt::Key_PageUp)},
+            {"NextAfterJunctionG", "Next picture after junction G", {}},
+            {"ExportTps", "Export TPS file...", {}},
+            {"ExportCsv", "Export CSV file...", {}},
         };
         for (const auto &entry : entries) {
             QAction *a = action(main, entry.name);

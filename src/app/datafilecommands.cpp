@@ -5,6 +5,7 @@
 #include "core/datafile/datafilewriter.h"
 #include "core/datafile/spreadsheetexport.h"
 #include "core/document/measurementdocument.h"
+#include "core/exchange/companionfile.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/desktop.h"
@@ -12,6 +13,7 @@
 #include "windows/picturewindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -53,6 +55,36 @@ QString incompleteText(const QList<int> &rows)
     const QString last = numbers.takeLast();
     return QStringLiteral("Wings %1 and %2 are incomplete and were not saved.")
         .arg(numbers.join(QStringLiteral(", ")), last);
+}
+
+// The pictures of the rows just saved go beside the data file. The data file is saved
+// whatever happens here: only the picture names are at stake, and the user is told.
+void writePictureCompanion(Venalis &app, const QString &name, const QByteArray &bytes)
+{
+    const MeasurementDocument &document = app.document();
+    const exchange::RowPictures byLine
+        = exchange::picturesByLine(exchange::completeRows(document.table()), document.rowPictureRecords());
+    if (const auto failure = exchange::writeCompanion(name, bytes, byLine)) {
+        app.desktop().message(QStringLiteral("The data file was saved, but the names of its pictures could not be "
+                                             "written to %1: %2")
+                                  .arg(QFileInfo(exchange::companionPath(name)).fileName(), failure->description),
+            saveTitle, Desktop::Buttons::Ok, Desktop::Icon::Warning);
+    }
+}
+
+// Each row's picture from the companion of the data file just read; a companion that no
+// longer fits the data file is passed over with one note.
+void readPictureCompanion(Venalis &app, const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // More than any data file the reader accepts; a longer one has no companion of ours.
+    const QByteArray bytes = file.read(4 * 1024 * 1024);
+    const exchange::CompanionRead read = exchange::readCompanion(name, bytes);
+    app.document().setRowPictureRecords(read.pictures);
+    if (!read.note.isEmpty())
+        app.desktop().message(read.note, QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
 }
 } // namespace
 
@@ -113,6 +145,7 @@ void writedatafile(Venalis &app)
         return;
     }
     table->setFileNotWhole(false);
+    writePictureCompanion(app, *name, *bytes);
     // Incomplete wings are not in the file: the table stays unsaved until they are.
     const QList<int> incomplete = incompleteRows(*table);
     if (!incomplete.isEmpty()) {
@@ -170,6 +203,7 @@ void readDataFileInto(Venalis &app, const QString &name)
         desktop.message(notLoaded, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
     if (read.droppedValues > 0)
         reportFailure(desktop, datafile::valuesBeyondLastColumn());
+    readPictureCompanion(app, name);
 
     const int rows = int(read.rows.size());
     table->setCursor(table->row(), 1);

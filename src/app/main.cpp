@@ -1,10 +1,12 @@
 #include "app/startupfiles.h"
 #include "app/venalis.h"
 #include "core/app/commandline.h"
+#include "core/exchange/commandlineexport.h"
 #include "windows/qtdesktop.h"
 #include "core/shell/settingsstore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +32,19 @@ QStringList rawArguments(int argc, char *argv[])
     return arguments;
 }
 
-// The hook for `venalis --export OUTPUT DATAFILE`: the exporter that runs without windows
-// plugs in here and returns the program's exit status.
-int runExportRequest(const commandline::ExportRequest &request)
+// `venalis --export OUTPUT DATAFILE`: no windows and no display, only the files; what the user
+// should know goes to standard error, one line each.
+int runExportRequest(int &argc, char *argv[], const commandline::ExportRequest &request)
 {
-    Q_UNUSED(request);
-    return EXIT_FAILURE;
+    QCoreApplication application(argc, argv);
+    const exchange::CommandLineExport result = exchange::exportDataFile(request.output, request.datafile);
+    if (result.error) {
+        std::fprintf(stderr, "venalis: %s\n", qPrintable(QString(*result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return EXIT_FAILURE;
+    }
+    for (const QString &note : result.notes)
+        std::fprintf(stderr, "venalis: %s\n", qPrintable(QString(note).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    return EXIT_SUCCESS;
 }
 } // namespace
 
@@ -55,7 +64,7 @@ int main(int argc, char *argv[])
         break;
     }
     if (line.exportRequest)
-        return runExportRequest(*line.exportRequest);
+        return runExportRequest(argc, argv, *line.exportRequest);
 
     if (!displayAvailable()) {
         std::fprintf(stderr,

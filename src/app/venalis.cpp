@@ -2,6 +2,9 @@
 
 #include "app/companioncommands.h"
 #include "app/datafilecommands.h"
+#include "app/foldercommands.h"
+#include "app/startupfiles.h"
+#include "app/wingexportcommands.h"
 #include "app/helpabout.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
@@ -14,6 +17,7 @@
 #include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
+#include "windows/filedroptarget.h"
 #include "windows/splashwindow.h"
 #include "windows/windowpin.h"
 
@@ -101,6 +105,14 @@ void Venalis::connectMainWindow(MainWindow *main)
         if (m_wing)
             m_wing->setShowPlacedJunctions(on);
     });
+    run(Command::NextPicture, [this] { commands::nextPicture(*this); });
+    run(Command::PreviousPicture, [this] { commands::previousPicture(*this); });
+    run(Command::ExportTps, [this] { commands::exportTpsFile(*this); });
+    run(Command::ExportCsv, [this] { commands::exportCsvFile(*this); });
+    QAction *nextAfterG = main->action(Command::NextAfterJunctionG);
+    nextAfterG->setChecked(commands::nextAfterJunctionG(*this));
+    connect(nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
+    acceptFileDrops(main);
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
@@ -182,6 +194,7 @@ PictureWindow *Venalis::wingWindow()
             // The picture window goes: so does a picture on its way into it.
             m_pictureOpening->cancel();
         });
+        acceptFileDrops(m_wing);
         m_wing->load(m_scrollbarsize);
     }
     return m_wing;
@@ -196,6 +209,7 @@ GuideWindow *Venalis::guideWindow()
             if (m_main)
                 m_main->setShowGuideCaption(QStringLiteral("Show guide"));
         });
+        acceptFileDrops(m_guide);
         m_guide->load();
         // Pinning neither shows, moves nor resizes the window.
         if (m_main && m_main->guideOnTop())
@@ -218,6 +232,7 @@ NavigationWindow *Venalis::naviWindow()
             if (m_main)
                 m_main->setNavigationCaption(QStringLiteral("Show navigation window"));
         });
+        acceptFileDrops(m_navi);
         m_navi->load();
         if (m_main && m_main->naviOnTop())
             setStaysOnTop(m_navi, true);
@@ -277,7 +292,15 @@ void Venalis::pictureLoadingChanged(bool loading)
     for (const Command command :
         {Command::Newdatafile, Command::Getdatafile, Command::Savedatafile, Command::Export})
         m_main->action(command)->setEnabled(!loading);
+    for (const Command command : {Command::ExportTps, Command::ExportCsv})
+        m_main->action(command)->setEnabled(!loading);
     m_main->grid()->setEnabled(!loading);
+}
+
+void Venalis::acceptFileDrops(QWidget *window)
+{
+    auto *target = new FileDropTarget(window);
+    connect(target, &FileDropTarget::filesDropped, this, [this](const QStringList &paths) { openFiles(*this, paths); });
 }
 
 MainWindow *Venalis::existingMainWindow() const

@@ -22,6 +22,7 @@ class GuideWindow;
 class NavigationWindow;
 class SplashWindow;
 class PictureOpening;
+class QWidget;
 
 class Venalis : public QObject
 {
@@ -75,6 +76,8 @@ private:
     void restoreCompanions();
     void splashClosed();
     void pictureLoadingChanged(bool loading);
+    // Files dropped on the window open as the open commands open them.
+    void acceptFileDrops(QWidget *window);
 
     Desktop &m_desktop;
     SettingsStore &m_settings;

@@ -110,6 +110,16 @@ void MainWindow::createActions()
     m_contents = action("Contents", QStringLiteral("Contents"), QKeySequence(Qt::Key_F1));
     m_contents->setShortcutContext(Qt::WindowShortcut);
     m_about = action("About", QStringLiteral("About"));
+    // Stepping through a folder works from every window of the program, also while the
+    // picture window has the focus; it wins over the table's own paging.
+    m_nextPicture = action("NextPicture", QStringLiteral("Next picture"), QKeySequence(Qt::Key_PageDown));
+    m_previousPicture = action("PreviousPicture", QStringLiteral("Previous picture"), QKeySequence(Qt::Key_PageUp));
+    for (QAction *step : {m_nextPicture, m_previousPicture})
+        step->setShortcutContext(Qt::ApplicationShortcut);
+    m_nextAfterJunctionG = action("NextAfterJunctionG", QStringLiteral("Next picture after junction G"));
+    m_nextAfterJunctionG->setCheckable(true);
+    m_exportTps = action("ExportTps", QStringLiteral("Export TPS file..."));
+    m_exportCsv = action("ExportCsv", QStringLiteral("Export CSV file..."));
 
     // Undo and redo say what they take back ("Undo junction C of wing 3").
     m_undo = m_document.undoStack()->createUndoAction(this, QStringLiteral("Undo"));
@@ -187,6 +197,16 @@ QAction *MainWindow::action(Command command) const
         return m_fitPicture;
     case Command::ShowPlacedJunctions:
         return m_showPlacedJunctions;
+    case Command::NextPicture:
+        return m_nextPicture;
+    case Command::PreviousPicture:
+        return m_previousPicture;
+    case Command::NextAfterJunctionG:
+        return m_nextAfterJunctionG;
+    case Command::ExportTps:
+        return m_exportTps;
+    case Command::ExportCsv:
+        return m_exportCsv;
     }
     return nullptr;
 }
@@ -204,9 +224,10 @@ void MainWindow::createMenus()
         }
     };
     menu("Getfile1", QStringLiteral("File"),
-        {m_openPictureFile, m_newdatafile, m_getdatafile, m_savedatafile, nullptr, m_exit});
+        {m_openPictureFile, m_newdatafile, m_getdatafile, m_savedatafile, nullptr, m_nextPicture, m_previousPicture,
+            m_nextAfterJunctionG, nullptr, m_exit});
     menu("editmenu", QStringLiteral("Edit"), {m_undo, m_redo, nullptr, m_clearJunction});
-    menu("spread", QStringLiteral("Spreadsheet"), {m_export});
+    menu("spread", QStringLiteral("Spreadsheet"), {m_export, m_exportTps, m_exportCsv});
     menu("Guide", QStringLiteral("Window"), {m_showguide, m_guideontop, m_navigationwindow, m_navitop});
     menu("viewmenu", QStringLiteral("View"),
         {m_zoomIn, m_zoomOut, m_actualSize, m_fitPicture, nullptr, m_showPlacedJunctions});

@@ -37,6 +37,11 @@ public:
         ActualSize,
         FitPicture,
         ShowPlacedJunctions,
+        NextPicture,
+        PreviousPicture,
+        NextAfterJunctionG,
+        ExportTps,
+        ExportCsv,
     };
 
     explicit MainWindow(WindowContext &context);
@@ -130,6 +135,11 @@ private:
     QAction *m_actualSize = nullptr;
     QAction *m_fitPicture = nullptr;
     QAction *m_showPlacedJunctions = nullptr;
+    QAction *m_nextPicture = nullptr;
+    QAction *m_previousPicture = nullptr;
+    QAction *m_nextAfterJunctionG = nullptr;
+    QAction *m_exportTps = nullptr;
+    QAction *m_exportCsv = nullptr;
 };
 
 // The twelve toolbar pictures, 1 to 12.

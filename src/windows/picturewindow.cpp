@@ -66,8 +66,9 @@ void PictureWindow::showDocumentPicture()
     m_picture->setPicture(document.picture());
     if (document.picture())
         m_pictureTitle = QDir::toNativeSeparators(document.picturePath());
-    // Every picture opens at actual size.
-    m_context.viewport.setZoom(1.0);
+    // Every picture opens at actual size, but for the next one of a folder.
+    if (!m_context.viewport.takeHeldZoom())
+        m_context.viewport.setZoom(1.0);
     m_context.viewport.setPictureSize(pictureBoxPixels());
     updateTitle();
 }

@@ -111,6 +111,7 @@ void MeasurementDocument::newdata()
         setRowPicture(row, QString());
     m_rowPictures.clear();
     m_undoStack->setClean();
+    setRowPictureRecords({});
 }
 
 void MeasurementDocument::click()
@@ -148,6 +149,14 @@ void MeasurementDocument::setPicture(const QString &path, SharedWingPicture pict
 {
     m_picturePath = path;
     m_picture = std::move(picture);
+    // The header gives the resolution; the size is the decoded picture's, which is what the
+    // recorded pixels refer to.
+    exchange::PictureRecord record
+        = exchange::readPictureRecord(path).value_or(exchange::PictureRecord {path, QSize()});
+    record.path = path;
+    if (m_picture)
+        record.size = m_picture->size();
+    m_pictureRecord = record;
     Q_EMIT pictureChanged();
 }
 
@@ -157,6 +166,7 @@ void MeasurementDocument::clearPicture()
         return;
     m_picturePath.clear();
     m_picture.reset();
+    m_pictureRecord.reset();
     Q_EMIT pictureChanged();
 }
 
@@ -179,4 +189,58 @@ void MeasurementDocument::apply(QUndoCommand *command)
 {
     // Runs the change; one that marks itself obsolete is dropped.
     m_undoStack->push(command);
+}
+
+std::optional<exchange::PictureRecord> MeasurementDocument::rowPictureRecord(int row) const
+{
+    const auto found = m_rowPictureRecords.constFind(row);
+    if (found == m_rowPictureRecords.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void MeasurementDocument::setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record)
+{
+    if (record)
+        m_rowPictureRecords.insert(row, *record);
+    else
+        m_rowPictureRecords.remove(row);
+    m_table->setRowToolTip(row, record ? rowPictureToolTip(*record) : QString());
+}
+
+void MeasurementDocument::setRowPictureRecords(const exchange::RowPictures &byRow)
+{
+    if (byRow == m_rowPictureRecords)
+        return;
+    const QList<int> before = m_rowPictureRecords.keys();
+    for (int row : before)
+        setRowPictureRecord(row, std::nullopt);
+    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it) {
+        if (it.key() >= 1 && it.key() <= MeasurementTable::Rows)
+            setRowPictureRecord(it.key(), it.value());
+    }
+    Q_EMIT rowPicturesChanged();
+}
+
+void MeasurementDocument::junctionRecordedOnPicture(int row, bool rowHadValues)
+{
+    if (!m_pictureRecord || row < 1 || row > MeasurementTable::Rows)
+        return;
+    const auto after = exchange::rowPictureAfterJunction(rowPictureRecord(row), rowHadValues, *m_pictureRecord);
+    if (rowPictureRecord(row) == after)
+        return;
+    setRowPictureRecord(row, after);
+    Q_EMIT rowPicturesChanged();
+}
+
+QString MeasurementDocument::rowPictureToolTip(const exchange::PictureRecord &record)
+{
+    QString text = record.fileName();
+    if (record.size.isValid())
+        text += QStringLiteral(", %1 x %2 pixels").arg(record.size.width()).arg(record.size.height());
+    if (const auto scale = record.pixelsPerMillimetre())
+        text += QStringLiteral(", %1 pixels per mm").arg(*scale, 0, 'g', 6);
+    if (record.mixed)
+        text += QStringLiteral("\nJunctions clicked on more than one picture; the last was this one.");
+    return text;
 }

@@ -4,6 +4,7 @@
 // the saved flag see each one.
 #pragma once
 
+#include "core/exchange/companionfile.h"
 #include "core/picture/wingpicture.h"
 
 #include <QObject>
@@ -73,6 +74,20 @@ public:
     QSize pictureSize() const;
     void setPicture(const QString &path, SharedWingPicture picture);
     void clearPicture();
+    // What is known of the picture now open: its path, size and the resolution its file
+    // states; none when no picture is open.
+    std::optional<exchange::PictureRecord> pictureRecord() const { return m_pictureRecord; }
+
+    // The picture each wing was measured on, by row from 1. A recorded junction sets its
+    // row's picture; a new table forgets them all.
+    std::optional<exchange::PictureRecord> rowPictureRecord(int row) const;
+    const exchange::RowPictures &rowPictureRecords() const { return m_rowPictureRecords; }
+    void setRowPictureRecords(const exchange::RowPictures &byRow);
+    // A junction of the row was just recorded on the picture now open; rowHadValues tells
+    // whether the row held values before it.
+    void junctionRecordedOnPicture(int row, bool rowHadValues);
+    // The row heading's tooltip: the wing's picture, or nothing when none is known.
+    static QString rowPictureToolTip(const exchange::PictureRecord &record);
 
     // The picture each row's junctions were recorded on (its path as the document holds it);
     // empty for a row typed in, read from a data file or not yet measured.
@@ -92,12 +107,17 @@ Q_SIGNALS:
     void tableReset();
     void pictureChanged();
     void rowPictureChanged(int row);
+    void rowPicturesChanged();
 
 private:
+    void setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record);
+
     MeasurementTable *m_table = nullptr;
     QUndoStack *m_undoStack = nullptr;
     SharedWingPicture m_picture;
     QString m_picturePath;
+    std::optional<exchange::PictureRecord> m_pictureRecord;
+    exchange::RowPictures m_rowPictureRecords;
     QString m_lastDataFolder;
     bool m_fileNotWhole = false;
     QStringList m_rowPictures;

@@ -181,6 +181,9 @@ QVariant MeasurementTable::data(const QModelIndex &index, int role) const
 
 QVariant MeasurementTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::ToolTipRole && orientation == Qt::Vertical && section >= 0 && section < Rows
+        && !m_rowToolTips[size_t(section)].isEmpty())
+        return m_rowToolTips[size_t(section)];
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
@@ -193,4 +196,12 @@ Qt::ItemFlags MeasurementTable::flags(const QModelIndex &index) const
 {
     // Cells change only through recording and data files, never by typing.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void MeasurementTable::setRowToolTip(int row, const QString &text)
+{
+    if (row < 1 || row > Rows || m_rowToolTips[size_t(row - 1)] == text)
+        return;
+    m_rowToolTips[size_t(row - 1)] = text;
+    Q_EMIT headerDataChanged(Qt::Vertical, row - 1, row - 1);
 }

@@ -70,6 +70,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // The tooltip of a row's heading (rows from 1); the empty text removes it.
+    void setRowToolTip(int row, const QString &text);
+
 Q_SIGNALS:
     void cursorMoved(int row, int col);
     // 0: every marker hidden; 1 to 7: only the marker of that junction shown.
@@ -84,4 +87,5 @@ private:
     int m_col = 1;
     bool m_datasaved = true;
     QString m_datafilename;
+    std::array<QString, Rows> m_rowToolTips;
 };

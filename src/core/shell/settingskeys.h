@@ -20,4 +20,6 @@ inline QString guideOnTop() { return QStringLiteral("guideontop"); }
 inline QString naviOnTop() { return QStringLiteral("navitop"); }
 // Whether the picture window draws the junctions placed on the picture it shows.
 inline QString showPlacedJunctions() { return QStringLiteral("showplacedjunctions"); }
+// "True" opens the next picture of the folder once junction G of a wing is recorded.
+inline QString nextAfterJunctionG() { return QStringLiteral("nextafterg"); }
 } // namespace settingskeys

@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <QString>
 #include <optional>
+#include <utility>
 
 struct ScrollAxis
 {
@@ -106,6 +107,10 @@ public:
     qreal devicePixelRatio() const { return m_ratio; }
     void setDevicePixelRatio(qreal ratio);
     double zoom() const { return m_zoom; }
+    // A picture opens at actual size, except the next one of a folder, which keeps the zoom
+    // the user chose: the stepping command holds it once.
+    void holdZoomForNextPicture() { m_zoomHeld = true; }
+    bool takeHeldZoom() { return std::exchange(m_zoomHeld, false); }
     void setZoom(double zoom);
 
     // The zoomed picture's size in screen pixels.
@@ -149,5 +154,6 @@ private:
     QSize m_viewport;
     qreal m_ratio = 1.0;
     double m_zoom = 1.0;
+    bool m_zoomHeld = false;
     QPoint m_scroll;
 };
