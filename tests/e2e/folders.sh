@@ -65,11 +65,11 @@ grep -q 'wing1\.bmp' "$data/wings.bee.pictures" && grep -q 'wing2\.bmp' "$data/w
 $(cat "$data/wings.bee.pictures")"
 e2e_log "wings.bee saved as before, its pictures beside it"
 
-# Spreadsheet: 1 = Export TPS file..., 2 = Export CSV file...
-e2e_menu 1 1
+# Spreadsheet (the third menu): 1 = Export TPS file..., 2 = Export CSV file...
+e2e_menu 2 1
 e2e_file_dialog "Save As" "$data/menu.tps"
 e2e_answer "Export TPS file" Return
-e2e_menu 1 2
+e2e_menu 2 2
 e2e_file_dialog "Save As" "$data/menu.csv"
 e2e_answer "Export CSV file" Return
 [ "$(grep -c '^LM=7$' "$data/menu.tps")" = 2 ] || e2e_fail "the TPS file does not hold two wings:

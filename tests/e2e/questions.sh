@@ -90,7 +90,7 @@ click_points "${first[@]}"
 e2e_keys "$E2E_MAIN" ctrl+q
 e2e_answer Venalis y
 e2e_wait_exit 10
-[ "$(ls "$data")" = "$(printf 'kept.bee\nwing.bmp')" ] || e2e_fail "files after quitting: $(ls "$data")"
+[ "$(ls "$data")" = "$(printf 'kept.bee\nkept.bee.pictures\nwing.bmp')" ] || e2e_fail "files after quitting: $(ls "$data")"
 [ -n "$(e2e_setting frmdataleft)" ] || e2e_fail "quitting with Yes did not store the layout"
 e2e_log "\"Discard data\": Yes quits"
 
