@@ -75,6 +75,7 @@ void writedatafile(Venalis &app)
         return;
     }
     table->setDatasaved(true);
+    table->noteSaved(*name);
 }
 
 void Getdatafile(Venalis &app)
@@ -122,6 +123,7 @@ void readDataFileInto(Venalis &app, const QString &name)
     if (rows < MeasurementTable::Rows)
         table->setCursor(rows + 1, 1);
     table->setDatasaved(true);
+    table->noteOpened(name);
 }
 } // namespace
 

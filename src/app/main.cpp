@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
     QtDesktop desktop;
     IniSettingsStore settings;
     Venalis venalis(desktop, settings);
+    venalis.keepJournal(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery"));
     venalis.start();
     openFilesAfterSplash(venalis, line.files);
     return application.exec();

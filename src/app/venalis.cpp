@@ -3,6 +3,7 @@
 #include "app/companioncommands.h"
 #include "app/datafilecommands.h"
 #include "app/helpabout.h"
+#include "app/journalkeeper.h"
 #include "app/picturecommand.h"
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
@@ -16,6 +17,7 @@
 #include "windows/windowpin.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
@@ -75,6 +77,10 @@ void Venalis::connectMainWindow(MainWindow *main)
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
+    connect(main, &MainWindow::unloaded, this, [this] {
+        if (m_keeper)
+            m_keeper->mainWindowUnloaded();
+    });
 }
 
 void Venalis::mainWindowClosing(bool *keep)
@@ -200,6 +206,28 @@ void Venalis::splashClosed()
         m_guide->setEnabled(true);
     if (m_navi)
         m_navi->setEnabled(true);
+    // Asked from the event loop, not from inside the splash's closing: the question and a
+    // picture that fails to open run event loops of their own. Files named on the command
+    // line open after it.
+    if (m_keeper)
+        QMetaObject::invokeMethod(this, &Venalis::offerRecovery, Qt::QueuedConnection);
+}
+
+void Venalis::keepJournal(const QString &folder)
+{
+    if (m_keeper)
+        return;
+    m_keeper = new JournalKeeper(*m_document, m_desktop, folder, this);
+    connect(qApp, &QCoreApplication::aboutToQuit, m_keeper, &JournalKeeper::applicationQuitting);
+    m_keeper->start();
+}
+
+void Venalis::offerRecovery()
+{
+    if (!m_keeper)
+        return;
+    if (const auto picture = m_keeper->offerRecovery())
+        commands::openPictureAt(*this, *picture);
 }
 
 MainWindow *Venalis::existingMainWindow() const

@@ -20,6 +20,7 @@ class PictureWindow;
 class GuideWindow;
 class NavigationWindow;
 class SplashWindow;
+class JournalKeeper;
 
 class Venalis : public QObject
 {
@@ -57,6 +58,13 @@ public:
     NavigationWindow *existingNaviWindow() const;
     SplashWindow *existingSplash() const;
 
+    // Every change to the document goes to a recovery journal in folder from now on, and the
+    // main window's first showing offers what an unclean end left there. Null until then.
+    void keepJournal(const QString &folder);
+    JournalKeeper *journalKeeper() const { return m_keeper; }
+    // Offers the work an unclean end left, and reopens its picture when it comes back.
+    void offerRecovery();
+
     // Program start: the splash first, then the main window, which the splash shows as it
     // closes.
     void start();
@@ -80,4 +88,5 @@ private:
     QPointer<GuideWindow> m_guide;
     QPointer<NavigationWindow> m_navi;
     QPointer<SplashWindow> m_splash;
+    JournalKeeper *m_keeper = nullptr;
 };

@@ -21,6 +21,13 @@ public:
         Buttons buttons;
         Icon icon;
     };
+    struct Question
+    {
+        QString text;
+        QString title;
+        QStringList buttons;
+        int defaultButton;
+    };
     struct FileDialog
     {
         bool save;
@@ -30,12 +37,16 @@ public:
 
     // The next message box must have this text; it is answered with the answer given.
     void expectMessage(const QString &text, Answer answer = Answer::Ok);
+    // The next question asked with ask() must have this text; it is answered with the button
+    // of that caption.
+    void expectQuestion(const QString &text, const QString &button);
     // The next file dialog is answered with this name, or cancelled with std::nullopt.
     void expectFileDialog(std::optional<QString> answer);
 
     // Every box shown, in order, and those that had no expectation.
     QList<Box> boxes;
     QStringList unexpected;
+    QList<Question> questions;
     QList<FileDialog> fileDialogs;
     // Expectations still waiting for their box or dialog.
     QStringList pending() const;
@@ -59,6 +70,7 @@ public:
     bool startWorks = true;
 
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    int ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton) override;
     std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
     bool setClipboardText(const QString &text) override;
@@ -76,4 +88,5 @@ private:
 
     QList<QPair<QString, Answer>> m_messages;
     QList<std::optional<QString>> m_files;
+    QList<QPair<QString, QString>> m_questions;
 };

@@ -114,11 +114,13 @@ int MeasurementDocument::cursorJunction() const
 
 void MeasurementDocument::loadRows(const QList<QStringList> &rows)
 {
+    Q_EMIT batchStarted();
     for (int r = 0; r < rows.size() && r < MeasurementTable::Rows; ++r) {
         const QStringList &values = rows.at(r);
         for (int c = 0; c < values.size() && c < MeasurementTable::Columns; ++c)
             m_table->setText(r + 1, c + 1, values.at(c));
     }
+    Q_EMIT batchFinished();
 }
 
 QSize MeasurementDocument::pictureSize() const
