@@ -6,7 +6,7 @@
 # Usage: journal.sh PATH/TO/venalis
 set -u
 . "$(dirname "$0")/lib.sh"
-program=${1:?usage: journal.sh PATH/TO/venalis}
+program=$(realpath "${1:?usage: journal.sh PATH/TO/venalis}")
 e2e_start
 export XDG_DATA_HOME="$E2E_TMP/data"
 
@@ -20,7 +20,7 @@ journals_are() { [ "$(journals)" -eq "$1" ]; }
 # from the focus.
 launch() {
     E2E_RUNS=$((E2E_RUNS + 1))
-    (cd "$HOME" && exec "$(realpath "$program")") >"$E2E_TMP/venalis-$E2E_RUNS.log" 2>&1 &
+    (cd "$HOME" && exec "$program") >"$E2E_TMP/venalis-$E2E_RUNS.log" 2>&1 &
     E2E_APP=$!
     e2e_window "Venalis measurements" 15 || e2e_fail "the main window did not appear"
     E2E_MAIN=$E2E_ID
@@ -74,6 +74,9 @@ launch
 open_picture
 measure 3
 journals_are 1 || e2e_fail "the running program has $(journals) journals instead of one"
+# Where the README and the manual say it is.
+ls "$XDG_DATA_HOME"/Venalis/Venalis/recovery/*.journal >/dev/null 2>&1 ||
+    e2e_fail "the journal is not in \$XDG_DATA_HOME/Venalis/Venalis/recovery: $(find "$XDG_DATA_HOME" -type f)"
 kill_hard
 launch
 e2e_box Venalis 15
@@ -111,7 +114,18 @@ first_main=$E2E_MAIN
 open_picture
 measure 1
 E2E_APP=
-launch
+E2E_RUNS=$((E2E_RUNS + 1))
+(cd "$HOME" && exec "$program") >"$E2E_TMP/venalis-$E2E_RUNS.log" 2>&1 &
+E2E_APP=$!
+# Both main windows have the same title: the second is the one that is not the first.
+second_main() {
+    local id
+    for id in $(e2e_ids '^Venalis measurements$'); do
+        [ "$id" != "$first_main" ] && { E2E_MAIN=$id; return 0; }
+    done
+    return 1
+}
+e2e_until 15 second_main || e2e_fail "the second program's main window did not appear"
 # Its question would come before this box: the recovery offer runs first.
 e2e_keys "$E2E_MAIN" ctrl+s
 e2e_answer "Venalis Save Data File" Return
