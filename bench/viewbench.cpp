@@ -56,6 +56,11 @@ public:
         std::fprintf(stderr, "box: %s [%s]\n", qPrintable(text), qPrintable(title));
         return Answer::Ok;
     }
+    int ask(const QString &text, const QString &title, const QStringList &, int defaultButton) override
+    {
+        std::fprintf(stderr, "question: %s [%s]\n", qPrintable(text), qPrintable(title));
+        return defaultButton;
+    }
     std::optional<QString> openFileName(const QString &, const QString &) override
     {
         if (files.isEmpty())

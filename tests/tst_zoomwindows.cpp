@@ -79,6 +79,8 @@ PictureWindow *TestZoomWindows::open(const QString &path)
 {
     m_app->desktop.expectFileDialog(path);
     commands::openPictureFile(m_app->venalis);
+    if (!m_app->finishPictureLoad())
+        return nullptr;
     PictureWindow *wing = m_app->venalis.existingWingWindow();
     wing->resize(617, 417);
     return wing;

@@ -154,6 +154,7 @@ void writedatafile(Venalis &app)
         return;
     }
     table->setDatasaved(true);
+    table->noteSaved(*name);
 }
 
 void Getdatafile(Venalis &app)
@@ -210,6 +211,7 @@ void readDataFileInto(Venalis &app, const QString &name)
     if (rows < MeasurementTable::Rows)
         table->setCursor(rows + 1, 1);
     table->setDatasaved(true);
+    table->noteOpened(name);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,6 +87,8 @@ int main(int argc, char *argv[])
     QtDesktop desktop;
     IniSettingsStore settings;
     Venalis venalis(desktop, settings);
+    venalis.keepJournal(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery"));
     venalis.start();
     openFilesAfterSplash(venalis, line.files);
     return application.exec();

@@ -6,6 +6,7 @@
 #include "app/startupfiles.h"
 #include "app/wingexportcommands.h"
 #include "app/helpabout.h"
+#include "app/journalkeeper.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
 #include "app/recording.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QTableView>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
@@ -117,6 +119,10 @@ void Venalis::connectMainWindow(MainWindow *main)
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
     connect(main, &MainWindow::restored, this, &Venalis::restoreCompanions);
+    connect(main, &MainWindow::unloaded, this, [this] {
+        if (m_keeper)
+            m_keeper->mainWindowUnloaded();
+    });
 }
 
 void Venalis::mainWindowClosing(bool *keep)
@@ -280,6 +286,28 @@ void Venalis::splashClosed()
         m_guide->setEnabled(true);
     if (m_navi)
         m_navi->setEnabled(true);
+    // Asked from the event loop, not from inside the splash's closing: the question and a
+    // picture that fails to open run event loops of their own. Files named on the command
+    // line open after it.
+    if (m_keeper)
+        QMetaObject::invokeMethod(this, &Venalis::offerRecovery, Qt::QueuedConnection);
+}
+
+void Venalis::keepJournal(const QString &folder)
+{
+    if (m_keeper)
+        return;
+    m_keeper = new JournalKeeper(*m_document, m_desktop, folder, this);
+    connect(qApp, &QCoreApplication::aboutToQuit, m_keeper, &JournalKeeper::applicationQuitting);
+    m_keeper->start();
+}
+
+void Venalis::offerRecovery()
+{
+    if (!m_keeper)
+        return;
+    if (const auto picture = m_keeper->offerRecovery())
+        commands::openPictureAt(*this, *picture);
 }
 
 void Venalis::pictureLoadingChanged(bool loading)

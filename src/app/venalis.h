@@ -23,6 +23,7 @@ class NavigationWindow;
 class SplashWindow;
 class PictureOpening;
 class QWidget;
+class JournalKeeper;
 
 class Venalis : public QObject
 {
@@ -63,6 +64,12 @@ public:
     // The open-picture command's load on its worker thread. While it runs, presses on the
     // picture are not recorded and the commands that change the table or open files wait.
     PictureOpening &pictureOpening() const { return *m_pictureOpening; }
+    // Every change to the document goes to a recovery journal in folder from now on, and the
+    // main window's first showing offers what an unclean end left there. Null until then.
+    void keepJournal(const QString &folder);
+    JournalKeeper *journalKeeper() const { return m_keeper; }
+    // Offers the work an unclean end left, and reopens its picture when it comes back.
+    void offerRecovery();
 
     // Program start: the splash first, then the main window, which the splash shows as it
     // closes.
@@ -94,4 +101,5 @@ private:
     // The companions that minimising the main window minimised, for its restoring.
     QList<QPointer<QWidget>> m_minimisedCompanions;
     PictureOpening *m_pictureOpening = nullptr;
+    JournalKeeper *m_keeper = nullptr;
 };

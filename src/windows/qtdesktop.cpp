@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -111,6 +112,22 @@ Desktop::Answer QtDesktop::message(
     default:
         return Answer::Ok;
     }
+}
+
+int QtDesktop::ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Venalis") : title);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    QList<QAbstractButton *> added;
+    // No button takes Escape: a question that can lose work is answered by a click or Enter.
+    for (const QString &caption : buttons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.at(defaultButton)));
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
 }
 
 std::optional<QString> QtDesktop::openFileName(const QString &filter, const QString &proposedName)

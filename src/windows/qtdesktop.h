@@ -8,6 +8,7 @@ class QtDesktop : public Desktop
 public:
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
         const MessageDetails &details = {}) override;
+    int ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton) override;
     std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
     bool setClipboardText(const QString &text) override;

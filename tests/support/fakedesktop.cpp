@@ -5,6 +5,11 @@ void FakeDesktop::expectMessage(const QString &text, Answer answer)
     m_messages.append({text, answer});
 }
 
+void FakeDesktop::expectQuestion(const QString &text, const QString &button)
+{
+    m_questions.append({text, button});
+}
+
 void FakeDesktop::expectFileDialog(std::optional<QString> answer)
 {
     m_files.append(std::move(answer));
@@ -15,6 +20,8 @@ QStringList FakeDesktop::pending() const
     QStringList result;
     for (const auto &message : m_messages)
         result << QStringLiteral("message \"%1\"").arg(message.first);
+    for (const auto &question : m_questions)
+        result << QStringLiteral("question \"%1\" answered %2").arg(question.first, question.second);
     for (const auto &file : m_files)
         result << QStringLiteral("file dialog answered %1").arg(file.value_or(QStringLiteral("(cancel)")));
     return result;
@@ -46,6 +53,20 @@ Desktop::Answer FakeDesktop::message(
         return Answer::No;
     }
     return Answer::Ok;
+}
+
+int FakeDesktop::ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton)
+{
+    questions.append({text, title, buttons, defaultButton});
+    if (!m_questions.isEmpty() && m_questions.first().first == text) {
+        const QString button = m_questions.takeFirst().second;
+        const int index = int(buttons.indexOf(button));
+        if (index < 0)
+            unexpected << QStringLiteral("question \"%1\" has no button \"%2\"").arg(text, button);
+        return index;
+    }
+    unexpected << QStringLiteral("question \"%1\" titled \"%2\"").arg(text, title);
+    return -1;
 }
 
 std::optional<QString> FakeDesktop::fileDialog(bool save, const QString &filter, const QString &proposedName)

@@ -22,6 +22,13 @@ public:
         Icon icon;
         MessageDetails details;
     };
+    struct Question
+    {
+        QString text;
+        QString title;
+        QStringList buttons;
+        int defaultButton;
+    };
     struct FileDialog
     {
         bool save;
@@ -31,12 +38,16 @@ public:
 
     // The next message box must have this text; it is answered with the answer given.
     void expectMessage(const QString &text, Answer answer = Answer::Ok);
+    // The next question asked with ask() must have this text; it is answered with the button
+    // of that caption.
+    void expectQuestion(const QString &text, const QString &button);
     // The next file dialog is answered with this name, or cancelled with std::nullopt.
     void expectFileDialog(std::optional<QString> answer);
 
     // Every box shown, in order, and those that had no expectation.
     QList<Box> boxes;
     QStringList unexpected;
+    QList<Question> questions;
     QList<FileDialog> fileDialogs;
     // Expectations still waiting for their box or dialog.
     QStringList pending() const;
@@ -61,6 +72,7 @@ public:
 
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
         const MessageDetails &details = {}) override;
+    int ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton) override;
     std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
     bool setClipboardText(const QString &text) override;
@@ -78,4 +90,5 @@ private:
 
     QList<QPair<QString, Answer>> m_messages;
     QList<std::optional<QString>> m_files;
+    QList<QPair<QString, QString>> m_questions;
 };

@@ -133,11 +133,13 @@ void MeasurementDocument::loadRows(const QList<QStringList> &rows)
 {
     // An opened file starts a history of its own.
     m_undoStack->clear();
+    Q_EMIT batchStarted();
     for (int r = 0; r < rows.size() && r < MeasurementTable::Rows; ++r) {
         const QStringList &values = rows.at(r);
         for (int c = 0; c < values.size() && c < MeasurementTable::Columns; ++c)
             m_table->setText(r + 1, c + 1, values.at(c));
     }
+    Q_EMIT batchFinished();
 }
 
 QSize MeasurementDocument::pictureSize() const

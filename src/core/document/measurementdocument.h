@@ -68,6 +68,11 @@ public:
     // Fills the table from a data file's rows (line i, value j); the cursor and the flags stay.
     void loadRows(const QList<QStringList> &rows);
 
+    // The data file commands say what the table now is after a save or an open, for those that
+    // keep a copy of the work (the recovery journal).
+    void noteSaved(const QString &fileName) { Q_EMIT dataFileSaved(fileName); }
+    void noteOpened(const QString &fileName) { Q_EMIT dataFileOpened(fileName); }
+
     // The picture now open, shared with every window that shows it; null when none is.
     const SharedWingPicture &picture() const { return m_picture; }
     QString picturePath() const { return m_picturePath; }
@@ -108,6 +113,14 @@ Q_SIGNALS:
     void pictureChanged();
     void rowPictureChanged(int row);
     void rowPicturesChanged();
+    // Many cells change at once (a data file read in): cellChanged still comes for each, and
+    // batchFinished says the table is whole again.
+    void batchStarted();
+    void batchFinished();
+    // The table was written to fileName, and is saved.
+    void dataFileSaved(const QString &fileName);
+    // The table was filled from fileName, and is saved.
+    void dataFileOpened(const QString &fileName);
 
 private:
     void setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record);

@@ -26,6 +26,7 @@ public:
 
     const JournalState &state() const { return m_state; }
     JournalWriter &writer() { return m_writer; }
+    const JournalWriter &writer() const { return m_writer; }
 
 private:
     JournalWriter m_writer;

@@ -1,0 +1,326 @@
+// The recovery journal as the running program keeps it: what reaches the disk, what a start
+// after an unclean end offers, and what each answer leaves.
+#include "app/datafilecommands.h"
+#include "app/journalkeeper.h"
+#include "app/picturecommand.h"
+#include "app/recording.h"
+#include "core/document/measurementdocument.h"
+#include "core/journal/journalreader.h"
+#include "core/journal/journalstate.h"
+#include "core/journal/recoveryquestion.h"
+#include "support/testapp.h"
+#include "support/testpictures.h"
+#include "windows/mainwindow.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// A program with its journal in folder, its main window there (hidden) as after a start.
+struct Program : TestApp
+{
+    explicit Program(const QString &folder)
+    {
+        presetLayouts();
+        venalis.keepJournal(folder);
+        venalis.mainWindow();
+    }
+    JournalKeeper &keeper() { return *venalis.journalKeeper(); }
+    MeasurementDocument &document() { return venalis.document(); }
+};
+
+QStringList journalsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.journal")}, QDir::Files);
+}
+
+// Three wings of seven junctions, as recording them leaves the table.
+void measureThreeWings(Program &program)
+{
+    for (int wing = 0; wing < 3; ++wing) {
+        for (int junction = 0; junction < 7; ++junction)
+            commands::recordJunction(program.venalis, QPoint(10 + 20 * junction + wing, 30 + 5 * junction));
+    }
+}
+} // namespace
+
+class TestJournalKeeper : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void diskFollowsTheDocument();
+    void openAndSaveLeaveNothingUnsaved();
+    void recovery_data();
+    void recovery();
+    void recoveryReopensThePicture();
+    void runningProgramIsNeverOffered();
+    void damagedJournalIsMovedAside();
+    void savedWorkIsNotOffered();
+    void cleanExitRemovesTheJournal_data();
+    void cleanExitRemovesTheJournal();
+    void writeFailureIsReportedOnce();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+};
+
+void TestJournalKeeper::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestJournalKeeper::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_folder = m_dir->filePath(QStringLiteral("recovery"));
+}
+
+void TestJournalKeeper::diskFollowsTheDocument()
+{
+    Program program(m_folder);
+    QString picture = m_dir->filePath(QStringLiteral("wing.png"));
+    QVERIFY(testPattern(200, 120).save(picture));
+    commands::openPictureAt(program.venalis, picture);
+    QVERIFY(program.finishPictureLoad());
+    measureThreeWings(program);
+    program.document().setText(2, 5, QString()); // a cleared value
+    program.document().setCursor(2, 5);
+
+    // What a program killed now would leave: the file alone, read as the next start reads it.
+    const journal::ReadResult read = journal::readJournal(program.keeper().filePath());
+    QCOMPARE(read.status, journal::ReadResult::Whole);
+    for (int row = 1; row <= 4; ++row) {
+        for (int col = 1; col <= 14; ++col)
+            QCOMPARE(read.state.text(row, col), program.document().text(row, col));
+    }
+    QVERIFY(read.state.text(1, 1).size() > 0);
+    QCOMPARE(read.state.row, 2);
+    QCOMPARE(read.state.col, 5);
+    QCOMPARE(read.state.datasaved, false);
+    QCOMPARE(read.state.unsavedWings(), 3);
+    QCOMPARE(read.state.picturePath, picture);
+    QCOMPARE(read.state.pictureSize, QSize(200, 120));
+    QVERIFY2(program.desktop.problems().isEmpty(), qPrintable(program.desktop.problems()));
+}
+
+void TestJournalKeeper::openAndSaveLeaveNothingUnsaved()
+{
+    Program program(m_folder);
+    // One complete wing: only complete rows are saved.
+    for (int col = 1; col <= 14; ++col)
+        program.document().setText(1, col, QString::number(20 + col));
+    const QString saved = m_dir->filePath(QStringLiteral("saved.bee"));
+    program.desktop.expectFileDialog(saved);
+    commands::savedatafile(program.venalis);
+    journal::ReadResult read = journal::readJournal(program.keeper().filePath());
+    QCOMPARE(read.state.unsavedWings(), 0);
+    // Saving keeps the table's data file name: the next save proposes the same as before.
+    QCOMPARE(read.state.datafilename, QString());
+    QCOMPARE(read.changes, 0); // started again from the saved table
+
+    commands::openDataFileAt(program.venalis, saved);
+    read = journal::readJournal(program.keeper().filePath());
+    QCOMPARE(read.state.unsavedWings(), 0);
+    QCOMPARE(read.state.datafilename, saved);
+    QCOMPARE(read.state.text(1, 14), QStringLiteral("34"));
+    QCOMPARE(read.state.row, 2);
+    QVERIFY2(program.desktop.problems().isEmpty(), qPrintable(program.desktop.problems()));
+}
+
+void TestJournalKeeper::recovery_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Recover") << QStringLiteral("Recover");
+    QTest::newRow("Discard") << QStringLiteral("Discard");
+}
+
+void TestJournalKeeper::recovery()
+{
+    QFETCH(QString, answer);
+    const QString opened = m_dir->filePath(QStringLiteral("old.bee"));
+    QByteArray table;
+    {
+        // Opens a data file, measures three more wings, and stops without a clean exit.
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n");
+        file.close();
+        Program crashed(m_folder);
+        commands::openDataFileAt(crashed.venalis, opened);
+        measureThreeWings(crashed);
+        crashed.document().setCursor(3, 7);
+        table = crashed.document().gridtext().toLatin1();
+    }
+    const QStringList left = journalsIn(m_folder);
+    QCOMPARE(left.size(), 1);
+    const journal::ReadResult read = journal::readJournal(QDir(m_folder).filePath(left.first()));
+
+    Program next(m_folder);
+    next.desktop.expectQuestion(journal::recoveryQuestion(read.state), answer);
+    next.venalis.offerRecovery();
+    QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
+    QCOMPARE(next.desktop.questions.size(), 1);
+    QCOMPARE(next.desktop.questions.first().buttons, (QStringList {"Recover", "Discard"}));
+    QCOMPARE(next.desktop.questions.first().defaultButton, 0);
+    QVERIFY(next.desktop.questions.first().text.startsWith("Venalis closed without saving 3 measured wings"));
+    // Either way the crashed program's journal is gone; only this program's own is left.
+    QCOMPARE(journalsIn(m_folder), QStringList {QFileInfo(next.keeper().filePath()).fileName()});
+
+    MeasurementDocument &document = next.document();
+    const journal::ReadResult own = journal::readJournal(next.keeper().filePath());
+    if (answer == QLatin1String("Recover")) {
+        QCOMPARE(document.gridtext().toLatin1(), table);
+        QCOMPARE(document.row(), 3);
+        QCOMPARE(document.col(), 7);
+        QCOMPARE(document.datafilename(), opened);
+        QCOMPARE(document.datasaved(), false);
+        // This program's journal now holds the recovered work, should it stop as well.
+        QCOMPARE(own.state.unsavedWings(), 3);
+        QCOMPARE(own.state.cells, read.state.cells);
+        // Closing asks about the unsaved table.
+        next.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer::Yes);
+        QVERIFY(next.venalis.mainWindow()->close());
+        QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
+    } else {
+        QVERIFY(!document.hasValues());
+        QCOMPARE(document.datafilename(), QString());
+        QCOMPARE(document.datasaved(), true);
+        QVERIFY(!own.state.hasUnsavedWork());
+    }
+}
+
+void TestJournalKeeper::recoveryReopensThePicture()
+{
+    const QString picture = m_dir->filePath(QStringLiteral("wing.png"));
+    QVERIFY(testPattern(160, 90).save(picture));
+    QString question;
+    {
+        Program crashed(m_folder);
+        commands::openPictureAt(crashed.venalis, picture);
+        QVERIFY(crashed.finishPictureLoad());
+        measureThreeWings(crashed);
+        question = journal::recoveryQuestion(crashed.keeper().state());
+    }
+    Program next(m_folder);
+    next.desktop.expectQuestion(question, QStringLiteral("Recover"));
+    next.venalis.offerRecovery();
+    QVERIFY(next.finishPictureLoad());
+    QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
+    QCOMPARE(next.document().picturePath(), picture);
+    QCOMPARE(next.document().pictureSize(), QSize(160, 90));
+}
+
+void TestJournalKeeper::runningProgramIsNeverOffered()
+{
+    Program first(m_folder);
+    measureThreeWings(first);
+    Program second(m_folder);
+    measureThreeWings(second);
+    // Neither asks: the fake desktop would record the question as unexpected.
+    second.venalis.offerRecovery();
+    first.venalis.offerRecovery();
+    QVERIFY2(first.desktop.problems().isEmpty(), qPrintable(first.desktop.problems()));
+    QVERIFY2(second.desktop.problems().isEmpty(), qPrintable(second.desktop.problems()));
+    QVERIFY(first.keeper().filePath() != second.keeper().filePath());
+    QCOMPARE(journalsIn(m_folder).size(), 2);
+}
+
+void TestJournalKeeper::damagedJournalIsMovedAside()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    QFile foreign(QDir(m_folder).filePath(QStringLiteral("venalis-foreign.journal")));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("this is no journal of ours\n");
+    foreign.close();
+
+    Program next(m_folder);
+    next.venalis.offerRecovery();
+    // One message, no question, and the file kept under another name.
+    QCOMPARE(next.desktop.boxes.size(), 1);
+    QCOMPARE(next.desktop.boxes.first().icon, Desktop::Icon::Warning);
+    QVERIFY(!next.desktop.boxes.first().text.isEmpty());
+    QVERIFY(next.desktop.questions.isEmpty());
+    QVERIFY(!foreign.exists());
+    const QStringList aside = QDir(m_folder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    // A second start does not report it again.
+    Program later(m_folder);
+    later.venalis.offerRecovery();
+    QVERIFY(later.desktop.boxes.isEmpty());
+}
+
+void TestJournalKeeper::savedWorkIsNotOffered()
+{
+    {
+        Program crashed(m_folder);
+        measureThreeWings(crashed);
+        crashed.desktop.expectFileDialog(m_dir->filePath(QStringLiteral("done.bee")));
+        commands::savedatafile(crashed.venalis);
+        crashed.document().setCursor(5, 1); // a cursor move is no work to lose
+    }
+    QCOMPARE(journalsIn(m_folder).size(), 1);
+    Program next(m_folder);
+    next.venalis.offerRecovery();
+    QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
+    QVERIFY(next.desktop.questions.isEmpty());
+    // Nothing to recover, so it went without a question.
+    QCOMPARE(journalsIn(m_folder).size(), 1);
+}
+
+void TestJournalKeeper::cleanExitRemovesTheJournal_data()
+{
+    QTest::addColumn<bool>("unloaded");
+    QTest::addColumn<bool>("quitting");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("main window closed, program quits") << true << true << false;
+    // The program quitting some other way (a session ending) has not asked about the table.
+    QTest::newRow("quits with the main window up") << false << true << true;
+    QTest::newRow("main window closed, program killed") << true << false << true;
+}
+
+void TestJournalKeeper::cleanExitRemovesTheJournal()
+{
+    QFETCH(bool, unloaded);
+    QFETCH(bool, quitting);
+    QFETCH(bool, kept);
+    {
+        Program program(m_folder);
+        measureThreeWings(program);
+        if (unloaded) {
+            program.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer::Yes);
+            QVERIFY(program.venalis.mainWindow()->close());
+        }
+        if (quitting)
+            program.keeper().applicationQuitting();
+        QVERIFY2(program.desktop.problems().isEmpty(), qPrintable(program.desktop.problems()));
+    }
+    QCOMPARE(journalsIn(m_folder).size(), kept ? 1 : 0);
+    QCOMPARE(QDir(m_folder).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+void TestJournalKeeper::writeFailureIsReportedOnce()
+{
+    // A file where the folder should be: no journal can be made there.
+    const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Program program(blocker + QStringLiteral("/recovery"));
+    measureThreeWings(program);
+    program.venalis.offerRecovery();
+    QCOMPARE(program.desktop.boxes.size(), 1);
+    QVERIFY(program.desktop.boxes.first().text.startsWith(
+        QStringLiteral("Venalis cannot write its recovery journal")));
+    // The program went on.
+    QVERIFY(program.document().hasValues());
+}
+
+QTEST_MAIN(TestJournalKeeper)
+#include "tst_journalkeeper.moc"
