@@ -98,8 +98,12 @@ e2e_keys "$E2E_MAIN" F1
 manual_opened() { grep -qx "file:///usr/share/venalis/help/index.html" "$E2E_TMP/opened.log" 2>/dev/null; }
 e2e_until 10 manual_opened || e2e_fail "F1 did not open the installed manual: $(cat "$E2E_TMP/opened.log" 2>&1)"
 e2e_keys "$E2E_MAIN" ctrl+e
-copy=$TMPDIR/venalis.xls
-workbook_opened() { grep -qx "file://$copy" "$E2E_TMP/opened.log" 2>/dev/null; }
+# The copy lies in a folder of the program's own inside the temporary folder.
+copy=
+workbook_opened() {
+    copy=$(sed -n "s|^file://\($TMPDIR/venalis-[^/]*/venalis.xls\)\$|\1|p" "$E2E_TMP/opened.log" 2>/dev/null | tail -n 1)
+    [ -n "$copy" ]
+}
 e2e_until 10 workbook_opened || e2e_fail "the export opened no workbook copy: $(cat "$E2E_TMP/opened.log" 2>&1)"
 cmp -s /usr/share/venalis/venalis.xls "$copy" || e2e_fail "the export did not copy the installed template workbook"
 e2e_only_windows "Venalis measurements"
