@@ -215,6 +215,12 @@ void TestJournalKeeper::recoveryReopensThePicture()
     QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
     QCOMPARE(next.document().picturePath(), picture);
     QCOMPARE(next.document().pictureSize(), QSize(160, 90));
+    // Each wing comes back with the picture it was measured on.
+    for (int row = 1; row <= 3; ++row) {
+        QVERIFY(next.document().rowPictureRecord(row));
+        QCOMPARE(next.document().rowPictureRecord(row)->path, picture);
+        QCOMPARE(next.document().rowPictureRecord(row)->size, QSize(160, 90));
+    }
 }
 
 void TestJournalKeeper::runningProgramIsNeverOffered()

@@ -31,7 +31,10 @@ JournalKeeper::JournalKeeper(
 {
     connect(&document, &MeasurementDocument::cellChanged, this, &JournalKeeper::recordCell);
     connect(&document, &MeasurementDocument::cursorMoved, this, &JournalKeeper::recordCursor);
-    connect(&document, &MeasurementDocument::tableReset, this, [this] { record(journal::NewTable {}); });
+    connect(&document, &MeasurementDocument::tableReset, this, [this] {
+        m_journalledRowPictures.clear();
+        record(journal::NewTable {});
+    });
     connect(&document, &MeasurementDocument::pictureChanged, this, &JournalKeeper::recordPicture);
     connect(&document, &MeasurementDocument::batchStarted, this, [this] { ++m_batchDepth; });
     connect(&document, &MeasurementDocument::batchFinished, this, [this] {
@@ -43,9 +46,38 @@ JournalKeeper::JournalKeeper(
         [this] { record(journal::Saved {m_document.datafilename()}); });
     connect(&document, &MeasurementDocument::dataFileOpened, this, [this](const QString &fileName) {
         record(journal::OpenedDataFile {fileName, cellsOf(m_document)});
+        // The journal starts again from the opened file: its rows' pictures go in afresh.
+        m_journalledRowPictures.clear();
+        recordRowPictures();
     });
-    // TODO(lead): once the document remembers each row's picture, record its change here as a
-    // journal::RowPicture, and give it back to the rows in rebuild().
+    connect(&document, &MeasurementDocument::rowPicturesChanged, this, &JournalKeeper::recordRowPictures);
+}
+
+void JournalKeeper::recordRowPictures()
+{
+    const exchange::RowPictures &now = m_document.rowPictureRecords();
+    for (int row = 1; row <= journal::Rows; ++row) {
+        const auto before = m_journalledRowPictures.constFind(row);
+        const auto after = now.constFind(row);
+        const bool had = before != m_journalledRowPictures.cend();
+        const bool has = after != now.cend();
+        if (had == has && (!has || *before == *after))
+            continue;
+        journal::RowPicture change;
+        change.row = row;
+        if (has) {
+            change.path = after->path;
+            change.width = after->size.width();
+            change.height = after->size.height();
+            if (const auto scale = after->pixelsPerMillimetre())
+                change.resolution = *scale * 25.4;
+            change.mixed = after->mixed;
+            m_journalledRowPictures.insert(row, *after);
+        } else {
+            m_journalledRowPictures.remove(row);
+        }
+        record(change);
+    }
 }
 
 JournalKeeper::~JournalKeeper() = default;
@@ -199,6 +231,22 @@ void JournalKeeper::rebuild(const JournalState &state)
         }
     }
     m_document.setDatafilename(state.datafilename);
+    exchange::RowPictures pictures;
+    for (int row = 1; row <= journal::Rows; ++row) {
+        const auto &picture = state.rowPictures[row - 1];
+        if (!picture || picture->path.isEmpty())
+            continue;
+        exchange::PictureRecord record;
+        record.path = picture->path;
+        record.size = QSize(picture->width, picture->height);
+        if (picture->resolution) {
+            record.pixelsPerMillimetreX = *picture->resolution / 25.4;
+            record.pixelsPerMillimetreY = *picture->resolution / 25.4;
+        }
+        record.mixed = picture->mixed;
+        pictures.insert(row, record);
+    }
+    m_document.setRowPictureRecords(pictures);
     m_document.setCursor(state.row, state.col);
     // The work exists nowhere but in the table: closing must still ask about it.
     m_document.setDatasaved(false);

@@ -2,6 +2,8 @@
 // the next input, and a start finds and offers what a program that stopped uncleanly left.
 #pragma once
 
+#include "core/exchange/companionfile.h"
+
 #include "core/journal/journal.h"
 
 #include <QObject>
@@ -38,6 +40,7 @@ public:
     void applicationQuitting();
 
 private:
+    void recordRowPictures();
     void record(const JournalChange &change);
     void recordCell(int row, int col);
     void recordCursor(int row, int col);
@@ -56,6 +59,8 @@ private:
     bool m_failureReported = false;
     // Changes the keeper makes itself (a recovery rebuilding the table) are already journalled.
     bool m_rebuilding = false;
+    // Each row's picture as last written to the journal, so that only a change is written.
+    QMap<int, exchange::PictureRecord> m_journalledRowPictures;
     int m_batchDepth = 0;
     bool m_batchChanged = false;
 };
