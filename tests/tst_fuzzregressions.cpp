@@ -92,7 +92,7 @@ qsizetype jpegMarker(const QByteArray &jpeg, char code, int n)
 // the next marker.
 QByteArray jpegWithEmptySegment(const QByteArray &jpeg)
 {
-    return jpeg.left(2) + QByteArray("\xff\xe0\x00\x00JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) + jpeg.mid(2);
+    return jpeg.left(2) + QByteArray("\xff\xe0\x00\x00JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 18) + jpeg.mid(2);
 }
 } // namespace
 

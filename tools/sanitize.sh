@@ -15,7 +15,7 @@ cmake -S . -B "$build" -G Ninja -DVENALIS_SANITIZE=ON \
 # end-to-end tests; not the benchmarks.
 mapfile -t tests < <(ninja -C "$build" -t targets all | sed -n 's/^\(tst_[A-Za-z0-9_]*\): phony$/\1/p' |
     grep -v '_autogen')
-cmake --build "$build" --parallel 2 --target venalis venalis_workbook "${tests[@]}"
+cmake --build "$build" --parallel 2 --target venalis venalis_workbook makescan "${tests[@]}"
 
 logs=$root/$build/sanitizer-reports
 rm -rf "$logs"
