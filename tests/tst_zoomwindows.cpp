@@ -38,6 +38,7 @@ private Q_SLOTS:
     void dragMovesJunctionAndShortDragIsClick_data();
     void dragMovesJunctionAndShortDragIsClick();
     void placedJunctionsAreDrawn();
+    void doubleClickMarksOneJunction();
     void deleteClearsJunctionUnderCursor();
     void undoActionSaysWhatItUndoes();
     void navigationClickCentresView();
@@ -259,6 +260,39 @@ void TestZoomWindows::placedJunctionsAreDrawn()
     m_app->venalis.mainWindow()->action(Command::ShowPlacedJunctions)->setChecked(true);
     m_app->venalis.document().setRowPicture(1, QStringLiteral("/elsewhere.jpg"));
     QCOMPARE(shownArea->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+}
+
+// The window system delivers a double-click as press, release, double-click, release.
+void TestZoomWindows::doubleClickMarksOneJunction()
+{
+    open(m_large);
+    MeasurementDocument &document = m_app->venalis.document();
+    const QPoint spot(10, 20);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, spot);
+    QTest::mouseDClick(box(), Qt::LeftButton, {}, spot);
+    QTest::mouseRelease(box(), Qt::LeftButton, {}, spot);
+    QCOMPARE(document.text(1, 1), QStringLiteral("10"));
+    QVERIFY(document.text(1, 3).isEmpty());
+    QCOMPARE(document.col(), 3);
+
+    // The same on a placed junction (a press there waits for its release): still one click.
+    document.setCursor(1, 3);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, spot);
+    QTest::mouseDClick(box(), Qt::LeftButton, {}, spot);
+    QTest::mouseRelease(box(), Qt::LeftButton, {}, spot);
+    QCOMPARE(document.text(1, 3), QStringLiteral("10"));
+    QVERIFY(document.text(1, 5).isEmpty());
+
+    // A press that asked a question loses its release to the box; a quick click after the
+    // answer is a click of its own, though the window system calls it a double-click.
+    document.setCursor(1, 1);
+    m_app->desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Ok);
+    QTest::mousePress(box(), Qt::LeftButton, {}, QPoint(40, 50));
+    QCOMPARE(document.text(1, 1), QStringLiteral("40"));
+    m_app->desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Ok);
+    QTest::mouseDClick(box(), Qt::LeftButton, {}, QPoint(42, 52));
+    QTest::mouseRelease(box(), Qt::LeftButton, {}, QPoint(42, 52));
+    QCOMPARE(document.text(1, 3), QStringLiteral("42"));
 }
 
 void TestZoomWindows::deleteClearsJunctionUnderCursor()

@@ -292,6 +292,7 @@ std::optional<int> PictureBox::junctionAt(QPointF viewPoint) const
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
+    m_clickEnded = false;
     if (!m_picture || isArriving())
         return;
     const QPointF position = viewPosition(event);
@@ -321,6 +322,7 @@ void PictureBox::mouseMoveEvent(QMouseEvent *event)
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_clickEnded = true;
     if (!m_drag)
         return;
     const Drag drag = *m_drag;
@@ -335,4 +337,17 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
     }
     if (drag.pressedPixel)
         Q_EMIT pressed(*drag.pressedPixel);
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double-click marks nothing: a hand that clicks twice on one spot
+    // means one junction. A press that opened a question (its release went to the box) is not
+    // the first half of a double-click, so a quick click after answering still counts.
+    if (m_clickEnded) {
+        m_clickEnded = false;
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
 }

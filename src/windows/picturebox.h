@@ -47,6 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void viewportChanged();
@@ -64,6 +65,9 @@ private:
     int m_arrivingRows = 0;
     double m_shownZoom = 1.0;
     bool m_showJunctions = true;
+    // The last press here was released here too, with no question box in between: a
+    // double-click that follows it is one click, not two.
+    bool m_clickEnded = false;
 
     // A press on a placed junction: a click until the pointer has gone the drag distance.
     struct Drag
