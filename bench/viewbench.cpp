@@ -69,7 +69,7 @@ public:
     }
     std::optional<QString> saveFileName(const QString &, const QString &) override { return std::nullopt; }
     bool setClipboardText(const QString &) override { return true; }
-    bool openWithAssociatedProgram(const QString &) override { return true; }
+    bool openWithAssociatedProgram(const QString &, OpenFailed) override { return true; }
     bool startProgram(const QString &, const QStringList &) override { return true; }
     QString environmentVariable(const QString &) const override { return {}; }
     QString programFolder() const override { return {}; }

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void copyThatCannotBeReplacedIsStillOpened();
     void plantedAtTheOldNameChangesNothing_data();
     void plantedAtTheOldNameChangesNothing();
+    void noProgramForTheWorkbook_data();
     void noProgramForTheWorkbook();
     void clipboardFailure();
 
@@ -358,16 +359,49 @@ void TestExport::plantedAtTheOldNameChangesNothing()
         QVERIFY(QFileInfo(old).isSymbolicLink());
 }
 
+void TestExport::noProgramForTheWorkbook_data()
+{
+    // Nothing started at all, or the desktop's opener telling afterwards that it found no
+    // program for .xls files or that the spreadsheet program failed.
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("noProgram");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing started") << false << false << QStringLiteral("31")
+                                     << QStringLiteral("could not start a program");
+    QTest::newRow("no program") << true << true << QStringLiteral("31")
+                                << QStringLiteral("No spreadsheet program");
+    QTest::newRow("program failed") << true << false
+                                    << QStringLiteral("The spreadsheet program did not open the workbook.")
+                                    << QStringLiteral("status 4");
+}
+
 void TestExport::noProgramForTheWorkbook()
 {
+    QFETCH(bool, started);
+    QFETCH(bool, noProgram);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
     fillRow(table(), 1, rowValues(1)); // a wing to export
-    m_app->desktop.openWorks = false;
-    m_app->desktop.expectMessage(QStringLiteral("31"));
+    m_app->desktop.openWorks = started;
+    m_app->desktop.expectMessage(text);
     commands::Export(m_app->venalis);
+    const QString copy = openedCopy(path(QStringLiteral("tmp")));
+    if (started) {
+        QVERIFY(m_app->desktop.boxes.isEmpty());
+        m_app->desktop.openFailed.last()(
+            {noProgram, QStringLiteral("The program the desktop started for the file failed (status 4).")});
+    }
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.boxes.size(), 1);
     QCOMPARE(m_app->desktop.boxes.first().title, QString());
     QCOMPARE(m_app->desktop.boxes.first().buttons, Desktop::Buttons::Ok);
+    // What failed, that the table is on the clipboard, and where the workbook is.
+    const QString shown = m_app->desktop.boxes.first().details.reason;
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("clipboard")), qPrintable(shown));
+    QVERIFY2(shown.contains(copy), qPrintable(shown));
+    QCOMPARE(m_app->desktop.clipboard, std::optional(table()->gridtext()));
 }
 
 void TestExport::clipboardFailure()

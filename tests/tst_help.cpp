@@ -69,6 +69,7 @@ private Q_SLOTS:
 
     void contentsOpensTheManualWithoutWaiting();
     void contentsReportsAMissingManual();
+    void contentsReportsAViewerThatCannotStart_data();
     void contentsReportsAViewerThatCannotStart();
     void f1RunsContents_data();
     void f1RunsContents();
@@ -177,19 +178,45 @@ void TestHelp::contentsReportsAMissingManual()
     QVERIFY(app.desktop.opened.isEmpty());
 }
 
+void TestHelp::contentsReportsAViewerThatCannotStart_data()
+{
+    // Nothing started at all, or the desktop's opener telling afterwards that it found no
+    // browser or that the browser failed.
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("noProgram");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing started") << false << false << QStringLiteral("could not start a program");
+    QTest::newRow("no browser") << true << true << QStringLiteral("No web browser");
+    QTest::newRow("browser failed") << true << false << QStringLiteral("status 4");
+}
+
 void TestHelp::contentsReportsAViewerThatCannotStart()
 {
+    QFETCH(bool, started);
+    QFETCH(bool, noProgram);
+    QFETCH(QString, reason);
     QTemporaryDir root;
     QVERIFY(makeFile(root.filePath(QStringLiteral("help/index.html"))));
     TestApp app;
     app.desktop.folder = QDir::toNativeSeparators(root.path());
-    app.desktop.openWorks = false;
+    app.desktop.openWorks = started;
     app.desktop.expectMessage(generalErrorText());
 
     commands::Contents(app.venalis);
+    if (started) {
+        QVERIFY(app.desktop.boxes.isEmpty());
+        QCOMPARE(app.desktop.openFailed.size(), 1);
+        app.desktop.openFailed.first()(
+            {noProgram, QStringLiteral("The program the desktop started for the file failed (status 4).")});
+    }
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 1);
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Cannot start the help viewer"));
+    // What failed, and the page to open by hand.
+    const QString shown = app.desktop.boxes.first().details.reason;
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(root.filePath(QStringLiteral("help/index.html")))),
+        qPrintable(shown));
 }
 
 void TestHelp::f1RunsContents_data()

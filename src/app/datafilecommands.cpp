@@ -254,9 +254,27 @@ void Export(Venalis &app)
         desktop.message(spreadsheet::notAllowedText(), QString(), Desktop::Buttons::Ok, Desktop::Icon::None);
         return;
     }
-    // The desktop tells only whether it found a program for the workbook.
-    if (!desktop.openWithAssociatedProgram(copy))
-        desktop.message(QStringLiteral("31"), QString(), Desktop::Buttons::Ok, Desktop::Icon::None);
+    // The table is on the clipboard whatever becomes of the workbook; say where the copy is.
+    const auto whatToDo = [copy](const QString &reason) {
+        return reason
+            + QStringLiteral("\n\nThe table is on the clipboard. To have the workbook, open this file with your "
+                             "spreadsheet program:\n")
+            + copy;
+    };
+    const auto noProgram = [&desktop, whatToDo](const QString &reason) {
+        desktop.message(QStringLiteral("31"), QString(), Desktop::Buttons::Ok, Desktop::Icon::None,
+            {std::nullopt, whatToDo(reason)});
+    };
+    const bool started = desktop.openWithAssociatedProgram(copy, [&desktop, noProgram, whatToDo](const Desktop::OpenFailure &failure) {
+        if (failure.noProgram) {
+            noProgram(QStringLiteral("No spreadsheet program is set to open .xls workbooks."));
+            return;
+        }
+        desktop.message(QStringLiteral("The spreadsheet program did not open the workbook."), QString(),
+            Desktop::Buttons::Ok, Desktop::Icon::Warning, {std::nullopt, whatToDo(failure.reason)});
+    });
+    if (!started)
+        noProgram(QStringLiteral("The desktop could not start a program for .xls workbooks."));
 }
 
 } // namespace commands

@@ -49,8 +49,18 @@ void Contents(Venalis &app)
                     + manualLocations(desktop.programFolder()).constFirst()});
         return;
     }
-    if (!desktop.openWithAssociatedProgram(manual))
-        reportFailure(desktop, {Failure::FileNotFound, QStringLiteral("Cannot start the help viewer")});
+    // The general error report, with what failed and where the manual is under it.
+    const auto cannotStart = [&desktop, manual](const QString &reason) {
+        desktop.message(generalErrorText(), QStringLiteral("Cannot start the help viewer"), Desktop::Buttons::Ok,
+            Desktop::Icon::None,
+            {std::nullopt,
+                reason + QStringLiteral("\n\nThe manual is a web page; open it in a web browser:\n") + manual});
+    };
+    const bool started = desktop.openWithAssociatedProgram(manual, [cannotStart](const Desktop::OpenFailure &failure) {
+        cannotStart(failure.noProgram ? QStringLiteral("No web browser is set to open the manual.") : failure.reason);
+    });
+    if (!started)
+        cannotStart(QStringLiteral("The desktop could not start a program to show the manual."));
 }
 
 void About(Venalis &app)

@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
+#include <vector>
 
 namespace {
 QScreen *screen()
@@ -57,6 +59,8 @@ Desktop::Answer QtDesktop::message(
     // The title bar cuts a long title; the reason is readable in full here.
     if (!details.reason.isEmpty())
         box.setInformativeText(details.reason);
+    // A path or a reason in a box is there to be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -158,9 +162,88 @@ bool QtDesktop::setClipboardText(const QString &text)
     return true;
 }
 
-bool QtDesktop::openWithAssociatedProgram(const QString &path)
+namespace {
+// Openers still at work when the program ends: deleting one would kill it, and with it, where
+// it waits for the program it started, possibly that program too. They are left running.
+std::vector<QProcess *> &openersLeftRunning()
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    static auto *left = new std::vector<QProcess *>;
+    return *left;
+}
+
+// The desktop's own opener, where the program runs straight on a free desktop. Qt starts it
+// detached and hears only that it started; run here, its exit status tells the user when
+// there is no program for the file or the program failed. Sandboxed, Qt's portal is the way.
+QString desktopOpener()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID) && !defined(Q_OS_IOS)
+    if (qEnvironmentVariableIsSet("FLATPAK_ID") || qEnvironmentVariableIsSet("SNAP"))
+        return {};
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+#else
+    return {};
+#endif
+}
+} // namespace
+
+Desktop::OpenFailure openerFailure(int exitCode, bool crashed)
+{
+    if (crashed)
+        return {false, QStringLiteral("The desktop's opener (xdg-open) stopped before it could open the file.")};
+    switch (exitCode) {
+    case 3:
+        return {true, QStringLiteral("No program on this computer is set to open files of this kind.")};
+    case 2:
+        return {false, QStringLiteral("The desktop's opener (xdg-open) did not find the file.")};
+    default:
+        return {false,
+            QStringLiteral("The program the desktop started for the file failed (xdg-open ended with status %1).")
+                .arg(exitCode)};
+    }
+}
+
+QtDesktop::QtDesktop() = default;
+
+QtDesktop::~QtDesktop()
+{
+    const QList<QProcess *> openers = m_openers.findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+    for (QProcess *opener : openers) {
+        if (opener->state() == QProcess::NotRunning)
+            continue;
+        opener->disconnect();
+        opener->setParent(nullptr);
+        openersLeftRunning().push_back(opener);
+    }
+}
+
+bool QtDesktop::openWithAssociatedProgram(const QString &path, OpenFailed failed)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    const QString opener = desktopOpener();
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+
+    // The file goes as an encoded file: URL, one argument, never through a shell.
+    auto *process = new QProcess(&m_openers);
+    process->setProgram(opener);
+    process->setArguments({QString::fromLatin1(url.toEncoded())});
+    // Its words go where the program's own go; a pipe kept by a program it leaves running
+    // would break once this side stopped reading.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, &m_openers,
+        [process, failed = std::move(failed)](int exitCode, QProcess::ExitStatus status) {
+            process->deleteLater();
+            const bool crashed = status == QProcess::CrashExit;
+            if ((crashed || exitCode != 0) && failed)
+                failed(openerFailure(exitCode, crashed));
+        });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return QDesktopServices::openUrl(url);
+    }
+    return true;
 }
 
 bool QtDesktop::startProgram(const QString &program, const QStringList &arguments)

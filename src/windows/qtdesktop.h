@@ -3,16 +3,21 @@
 
 #include "core/shell/desktop.h"
 
+#include <QObject>
+
 class QtDesktop : public Desktop
 {
 public:
+    QtDesktop();
+    ~QtDesktop() override;
+
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon,
         const MessageDetails &details = {}) override;
     int ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton) override;
     std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
     bool setClipboardText(const QString &text) override;
-    bool openWithAssociatedProgram(const QString &path) override;
+    bool openWithAssociatedProgram(const QString &path, OpenFailed failed = {}) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
     QString environmentVariable(const QString &name) const override;
     QString programFolder() const override;
@@ -21,7 +26,15 @@ public:
     QRect availableGeometry() const override;
     QList<QRect> screenGeometries() const override;
     int scrollBarExtent() const override;
+
+private:
+    // The context of the openers' signals: what an opener says after this desktop has gone is
+    // heard by nobody.
+    QObject m_openers;
 };
+
+// What the desktop's opener (xdg-open) means by the status it ended with.
+Desktop::OpenFailure openerFailure(int exitCode, bool crashed);
 
 // "description|pattern;pattern|..." as a Qt file dialog filter: "jpeg;bmp (*.jpg *.bmp)".
 // The patterns match file names without regard to letter case in Qt's own dialog and the

@@ -86,6 +86,18 @@ cmp -s "$workbook" "$copy" || e2e_fail "the copy in the temporary folder is not 
 e2e_only_windows "Venalis measurements"
 e2e_log "exported: clipboard and workbook copy"
 
+# A desktop with no program for .xls files: the opener says so only when it ends, and a box
+# follows (what it says is checked by the unit tests).
+cat >"$E2E_TMP/bin/xdg-open" <<'OPEN'
+#!/bin/sh
+echo "xdg-open: no method available for opening '$1'" >&2
+exit 3
+OPEN
+e2e_keys "$E2E_MAIN" ctrl+e
+e2e_answer Venalis Return
+e2e_stub_opener
+e2e_log "no program for the workbook: a box says so"
+
 # Sixteen values on a line: the two beyond the last column are reported once and dropped.
 {
     printf '1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\r\n'

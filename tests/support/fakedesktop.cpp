@@ -97,9 +97,10 @@ bool FakeDesktop::setClipboardText(const QString &text)
     return true;
 }
 
-bool FakeDesktop::openWithAssociatedProgram(const QString &path)
+bool FakeDesktop::openWithAssociatedProgram(const QString &path, OpenFailed failed)
 {
     opened << path;
+    openFailed << std::move(failed);
     return openWorks;
 }
 

@@ -67,6 +67,8 @@ public:
     bool clipboardWorks = true;
     QStringList opened;
     bool openWorks = true;
+    // What to call when the opener tells later that it failed, one for each file opened.
+    QList<OpenFailed> openFailed;
     QList<QStringList> started; // program first, then its arguments
     bool startWorks = true;
 
@@ -76,7 +78,7 @@ public:
     std::optional<QString> openFileName(const QString &filter, const QString &proposedName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &proposedName) override;
     bool setClipboardText(const QString &text) override;
-    bool openWithAssociatedProgram(const QString &path) override;
+    bool openWithAssociatedProgram(const QString &path, OpenFailed failed = {}) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
     QString environmentVariable(const QString &name) const override;
     QString programFolder() const override { return folder; }

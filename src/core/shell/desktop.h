@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Desktop
@@ -42,8 +43,18 @@ public:
 
     // Plain text on the clipboard; false when the clipboard could not be set.
     virtual bool setClipboardText(const QString &text) = 0;
-    // Opens a file with the program the desktop associates with it, without waiting.
-    virtual bool openWithAssociatedProgram(const QString &path) = 0;
+    // What the desktop's opener said after it had started: that it found no program for the
+    // file, or that the program it started failed.
+    struct OpenFailure
+    {
+        bool noProgram = false;
+        QString reason; // a sentence for the user
+    };
+    using OpenFailed = std::function<void(const OpenFailure &)>;
+    // Opens a file with the program the desktop associates with it, without waiting: false
+    // when nothing could be started. Where the desktop's opener tells later that it found no
+    // program or that the program failed, `failed` is called then, from the event loop.
+    virtual bool openWithAssociatedProgram(const QString &path, OpenFailed failed = {}) = 0;
     // Starts a program with the given arguments (no shell), without waiting.
     virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
 
