@@ -182,21 +182,46 @@ private Q_SLOTS:
     void rowPictureFollowsRecording()
     {
         MeasurementDocument document;
+        const auto pictureOf = [&document](int row) {
+            const auto record = document.rowPictureRecord(row);
+            return record ? record->path + (record->mixed ? QStringLiteral(" mixed") : QString()) : QString();
+        };
+        const auto heading = [&document](int row) {
+            return document.model()->headerData(row - 1, Qt::Vertical, Qt::ToolTipRole).toString();
+        };
         document.setPicture(QStringLiteral("/scans/a.jpg"), nullptr);
         recordPixel(document, QPointF(1, 1), {});
-        QCOMPARE(document.rowPicture(1), QStringLiteral("/scans/a.jpg"));
-        QVERIFY(document.rowPicture(2).isEmpty());
-        // The last junction of a row recorded on another picture takes that picture.
+        QCOMPARE(pictureOf(1), QStringLiteral("/scans/a.jpg"));
+        QVERIFY(pictureOf(2).isEmpty());
+        QVERIFY(document.rowOnOpenPicture(1));
+        QCOMPARE(heading(1), QStringLiteral("a.jpg"));
+        // The next junction of the row recorded on another picture takes that picture, marked
+        // as one of two; undo gives the row its first picture back, and its heading too.
         document.setPicture(QStringLiteral("/scans/b.jpg"), nullptr);
+        QVERIFY(!document.rowOnOpenPicture(1));
         recordPixel(document, QPointF(2, 2), {});
-        QCOMPARE(document.rowPicture(1), QStringLiteral("/scans/b.jpg"));
+        QCOMPARE(pictureOf(1), QStringLiteral("/scans/b.jpg mixed"));
         document.undoStack()->undo();
-        QCOMPARE(document.rowPicture(1), QStringLiteral("/scans/a.jpg"));
+        QCOMPARE(pictureOf(1), QStringLiteral("/scans/a.jpg"));
+        QCOMPARE(heading(1), QStringLiteral("a.jpg"));
         document.undoStack()->undo();
-        QVERIFY(document.rowPicture(1).isEmpty());
+        QVERIFY(pictureOf(1).isEmpty());
+        QVERIFY(heading(1).isEmpty());
         document.undoStack()->redo();
         document.newdata();
-        QVERIFY(document.rowPicture(1).isEmpty());
+        QVERIFY(pictureOf(1).isEmpty());
+    }
+
+    void rowOnOpenPictureWhateverThePathsForm()
+    {
+        // A companion file's picture path and a dialog's name of the same file.
+        MeasurementDocument document;
+        document.setRowPictureRecord(1, exchange::PictureRecord {QStringLiteral("/scans/./x/../a.jpg"), QSize()});
+        document.setPicture(QStringLiteral("/scans/a.jpg"), nullptr);
+        QVERIFY(document.rowOnOpenPicture(1));
+        QVERIFY(!document.rowOnOpenPicture(2));
+        document.clearPicture();
+        QVERIFY(!document.rowOnOpenPicture(1));
     }
 };
 

@@ -258,8 +258,17 @@ void TestZoomWindows::placedJunctionsAreDrawn()
     QCOMPARE(m_app->settings.read(QStringLiteral("showplacedjunctions")), QStringLiteral("False"));
     // A row measured on another picture is not drawn on this one.
     m_app->venalis.mainWindow()->action(Command::ShowPlacedJunctions)->setChecked(true);
-    m_app->venalis.document().setRowPicture(1, QStringLiteral("/elsewhere.jpg"));
+    MeasurementDocument &document = m_app->venalis.document();
+    document.setRowPictureRecord(1, exchange::PictureRecord {QStringLiteral("/elsewhere.jpg"), QSize()});
     QCOMPARE(shownArea->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+    // Wings given back with their pictures, as a data file's companion or the journal does,
+    // are drawn on their picture, named however the path was written down.
+    document.newdata();
+    document.loadRows({QStringLiteral("100 100 0 0 0 0 0 0 0 0 0 0 0 0").split(QLatin1Char(' '))});
+    QCOMPARE(shownArea->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+    document.setRowPictureRecords(
+        {{1, exchange::PictureRecord {QFileInfo(m_large).absolutePath() + QLatin1String("/./wing.png"), QSize(1000, 800)}}});
+    QVERIFY(shownArea->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(100, 100) != plain.pixel(100, 100));
 }
 
 // The window system delivers a double-click as press, release, double-click, release.

@@ -16,15 +16,7 @@ void recordJunction(Venalis &app, QPoint pixel)
                    Desktop::Buttons::OkCancel, Desktop::Icon::None, {Desktop::Answer::Cancel, {}})
             == Desktop::Answer::Ok;
     };
-    MeasurementDocument &document = app.document();
-    // Whether the wing already held values decides if its picture becomes a mixed one.
-    const int row = document.row();
-    bool rowHadValues = false;
-    for (int col = 1; col <= MeasurementTable::Columns; ++col)
-        rowHadValues = rowHadValues || !document.text(row, col).isEmpty();
-    const RecordingResult result = recordPixel(document, pixel, mayOverwrite);
-    if (result.outcome != RecordingResult::Outcome::Cancelled)
-        document.junctionRecordedOnPicture(result.row, rowHadValues);
+    const RecordingResult result = recordPixel(app.document(), pixel, mayOverwrite);
     if (result.outcome == RecordingResult::Outcome::NoMoreSpace)
         desktop.message(QStringLiteral("No more space"), QStringLiteral("Last Row"), Desktop::Buttons::Ok,
             Desktop::Icon::None);

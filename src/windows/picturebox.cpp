@@ -224,7 +224,7 @@ void PictureBox::drawJunctions(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
     for (int row = 1; row <= MeasurementTable::Rows; ++row) {
-        if (document.rowPicture(row) != path)
+        if (!document.rowOnOpenPicture(row))
             continue;
         const bool current = row == document.row();
         // The same size on screen at every zoom: sizes in the window's pixels times the ratio.
@@ -270,7 +270,7 @@ QPointF PictureBox::viewPosition(const QMouseEvent *event) const
 std::optional<int> PictureBox::junctionAt(QPointF viewPoint) const
 {
     if (!m_document || !m_showJunctions
-        || m_document->rowPicture(m_document->row()) != m_document->picturePath())
+        || !m_document->rowOnOpenPicture(m_document->row()))
         return std::nullopt;
     const int row = m_document->row();
     std::optional<int> nearest;

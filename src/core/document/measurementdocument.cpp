@@ -2,6 +2,7 @@
 
 #include "core/measure/measurementtable.h"
 
+#include <QSignalBlocker>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -107,9 +108,6 @@ void MeasurementDocument::newdata()
     m_undoStack->clear();
     m_table->newdata();
     m_fileNotWhole = false;
-    for (int row = 1; row <= m_rowPictures.size(); ++row)
-        setRowPicture(row, QString());
-    m_rowPictures.clear();
     m_undoStack->setClean();
     setRowPictureRecords({});
 }
@@ -172,21 +170,6 @@ void MeasurementDocument::clearPicture()
     Q_EMIT pictureChanged();
 }
 
-QString MeasurementDocument::rowPicture(int row) const
-{
-    return m_rowPictures.value(row - 1);
-}
-
-void MeasurementDocument::setRowPicture(int row, const QString &path)
-{
-    if (row < 1 || row > MeasurementTable::Rows || rowPicture(row) == path)
-        return;
-    while (m_rowPictures.size() < row)
-        m_rowPictures.append(QString());
-    m_rowPictures[row - 1] = path;
-    Q_EMIT rowPictureChanged(row);
-}
-
 void MeasurementDocument::apply(QUndoCommand *command)
 {
     // Runs the change; one that marks itself obsolete is dropped.
@@ -203,11 +186,15 @@ std::optional<exchange::PictureRecord> MeasurementDocument::rowPictureRecord(int
 
 void MeasurementDocument::setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record)
 {
+    if (row < 1 || row > MeasurementTable::Rows || rowPictureRecord(row) == record)
+        return;
     if (record)
         m_rowPictureRecords.insert(row, *record);
     else
         m_rowPictureRecords.remove(row);
     m_table->setRowToolTip(row, record ? rowPictureToolTip(*record) : QString());
+    Q_EMIT rowPictureChanged(row);
+    Q_EMIT rowPicturesChanged();
 }
 
 void MeasurementDocument::setRowPictureRecords(const exchange::RowPictures &byRow)
@@ -215,24 +202,23 @@ void MeasurementDocument::setRowPictureRecords(const exchange::RowPictures &byRo
     if (byRow == m_rowPictureRecords)
         return;
     const QList<int> before = m_rowPictureRecords.keys();
-    for (int row : before)
-        setRowPictureRecord(row, std::nullopt);
-    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it) {
-        if (it.key() >= 1 && it.key() <= MeasurementTable::Rows)
-            setRowPictureRecord(it.key(), it.value());
+    QSignalBlocker quiet(this);
+    for (int row : before) {
+        if (!byRow.contains(row))
+            setRowPictureRecord(row, std::nullopt);
     }
+    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it)
+        setRowPictureRecord(it.key(), it.value());
+    quiet.unblock();
+    for (int row = 1; row <= MeasurementTable::Rows; ++row)
+        Q_EMIT rowPictureChanged(row);
     Q_EMIT rowPicturesChanged();
 }
 
-void MeasurementDocument::junctionRecordedOnPicture(int row, bool rowHadValues)
+bool MeasurementDocument::rowOnOpenPicture(int row) const
 {
-    if (!m_pictureRecord || row < 1 || row > MeasurementTable::Rows)
-        return;
-    const auto after = exchange::rowPictureAfterJunction(rowPictureRecord(row), rowHadValues, *m_pictureRecord);
-    if (rowPictureRecord(row) == after)
-        return;
-    setRowPictureRecord(row, after);
-    Q_EMIT rowPicturesChanged();
+    const auto record = rowPictureRecord(row);
+    return record && m_pictureRecord && exchange::samePicture(record->path, m_pictureRecord->path);
 }
 
 QString MeasurementDocument::rowPictureToolTip(const exchange::PictureRecord &record)

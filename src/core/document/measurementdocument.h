@@ -83,21 +83,18 @@ public:
     // states; none when no picture is open.
     std::optional<exchange::PictureRecord> pictureRecord() const { return m_pictureRecord; }
 
-    // The picture each wing was measured on, by row from 1. A recorded junction sets its
-    // row's picture; a new table forgets them all.
+    // The picture each wing was measured on, by row from 1: where it is, its size and stated
+    // resolution. A recorded junction sets its row's picture (undoably); a data file's
+    // companion or the journal gives them back; a new table forgets them all. None for a row
+    // typed in or not measured.
     std::optional<exchange::PictureRecord> rowPictureRecord(int row) const;
     const exchange::RowPictures &rowPictureRecords() const { return m_rowPictureRecords; }
     void setRowPictureRecords(const exchange::RowPictures &byRow);
-    // A junction of the row was just recorded on the picture now open; rowHadValues tells
-    // whether the row held values before it.
-    void junctionRecordedOnPicture(int row, bool rowHadValues);
+    void setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record);
+    // Whether the row's wing was measured on the picture now open.
+    bool rowOnOpenPicture(int row) const;
     // The row heading's tooltip: the wing's picture, or nothing when none is known.
     static QString rowPictureToolTip(const exchange::PictureRecord &record);
-
-    // The picture each row's junctions were recorded on (its path as the document holds it);
-    // empty for a row typed in, read from a data file or not yet measured.
-    QString rowPicture(int row) const;
-    void setRowPicture(int row, const QString &path);
 
     // Makes an undoable change: runs it and keeps it in the history.
     void apply(QUndoCommand *command);
@@ -111,6 +108,7 @@ Q_SIGNALS:
     // The whole table was replaced (a new table or an opened data file).
     void tableReset();
     void pictureChanged();
+    // One row's picture changed, and then the set of them as a whole.
     void rowPictureChanged(int row);
     void rowPicturesChanged();
     // Many cells change at once (a data file read in): cellChanged still comes for each, and
@@ -123,8 +121,6 @@ Q_SIGNALS:
     void dataFileOpened(const QString &fileName);
 
 private:
-    void setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record);
-
     MeasurementTable *m_table = nullptr;
     QUndoStack *m_undoStack = nullptr;
     SharedWingPicture m_picture;
@@ -133,6 +129,5 @@ private:
     exchange::RowPictures m_rowPictureRecords;
     QString m_lastDataFolder;
     bool m_fileNotWhole = false;
-    QStringList m_rowPictures;
     bool m_followingHistory = false;
 };

@@ -20,9 +20,9 @@ void TableEditCommand::moveCursor(int row, int col, int markerAfter)
     m_markerAfter = markerAfter;
 }
 
-void TableEditCommand::setRowPicture(int row, const QString &path)
+void TableEditCommand::setRowPicture(int row, const std::optional<exchange::PictureRecord> &picture)
 {
-    m_picture = RowPicture {row, m_document.rowPicture(row), path};
+    m_picture = RowPicture {row, m_document.rowPictureRecord(row), picture};
 }
 
 bool TableEditCommand::changesSomething() const
@@ -44,7 +44,7 @@ void TableEditCommand::redo()
         m_document.setText(cell.row, cell.col, cell.after);
     }
     if (m_picture)
-        m_document.setRowPicture(m_picture->row, m_picture->after);
+        m_document.setRowPictureRecord(m_picture->row, m_picture->after);
     if (m_cursorAfter) {
         m_document.setCursor(m_cursorAfter->row, m_cursorAfter->col);
         // All markers off once the values are in, then the next junction's, as a recording
@@ -60,7 +60,7 @@ void TableEditCommand::undo()
     for (auto cell = m_cells.crbegin(); cell != m_cells.crend(); ++cell)
         m_document.setText(cell->row, cell->col, cell->before);
     if (m_picture)
-        m_document.setRowPicture(m_picture->row, m_picture->before);
+        m_document.setRowPictureRecord(m_picture->row, m_picture->before);
     if (m_cursorBefore) {
         m_document.setCursor(m_cursorBefore->row, m_cursorBefore->col);
         m_document.markJunction(m_document.cursorJunction());

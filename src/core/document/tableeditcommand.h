@@ -3,6 +3,8 @@
 // makes to the table goes through one of these, so undo, redo and the saved flag see it.
 #pragma once
 
+#include "core/exchange/picturerecord.h"
+
 #include <QList>
 #include <QString>
 #include <QUndoCommand>
@@ -28,8 +30,8 @@ public:
     struct RowPicture
     {
         int row = 0;
-        QString before;
-        QString after;
+        std::optional<exchange::PictureRecord> before;
+        std::optional<exchange::PictureRecord> after;
     };
 
     TableEditCommand(MeasurementDocument &document, const QString &text);
@@ -38,7 +40,7 @@ public:
     // Where the cursor goes and which marker the guide shows once the change is made; undo
     // puts the cursor back where it was now and shows that junction's marker again.
     void moveCursor(int row, int col, int markerAfter);
-    void setRowPicture(int row, const QString &path);
+    void setRowPicture(int row, const std::optional<exchange::PictureRecord> &picture);
 
     // Whether the change would change anything at all.
     bool changesSomething() const;

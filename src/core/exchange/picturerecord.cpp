@@ -1,5 +1,6 @@
 #include "core/exchange/picturerecord.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +24,20 @@ std::optional<double> PictureRecord::pixelsPerMillimetre() const
 QString PictureRecord::fileName() const
 {
     return QFileInfo(path).fileName();
+}
+
+bool samePicture(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a == b;
+    // A path from a dialog, the command line, a folder walk or a companion file: the same
+    // file, however it was written down.
+    const auto key = [](const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return key(a).compare(key(b), Qt::CaseInsensitive) == 0;
+#else
+    return key(a) == key(b);
+#endif
 }
 
 namespace {
@@ -254,7 +269,7 @@ PictureRecord rowPictureAfterJunction(
     const std::optional<PictureRecord> &before, bool rowHadValues, const PictureRecord &picture)
 {
     PictureRecord after = picture;
-    after.mixed = rowHadValues && before && (before->mixed || before->path != picture.path);
+    after.mixed = rowHadValues && before && (before->mixed || !samePicture(before->path, picture.path));
     // Values recorded before any picture was known came from somewhere we cannot name.
     if (rowHadValues && !before)
         after.mixed = true;

@@ -54,6 +54,9 @@ std::optional<PictureRecord> readPictureRecord(const QString &path);
 // from the file's header (the image's dots per metre may be a default).
 PictureRecord pictureRecord(const QString &path, const QImage &image);
 
+// Whether two paths name the same picture file (told apart by their absolute, cleaned forms).
+bool samePicture(const QString &a, const QString &b);
+
 // The record of a row after one of its junctions was recorded on picture. A row that held
 // values from another picture keeps the latest picture and is marked mixed from then on.
 PictureRecord rowPictureAfterJunction(

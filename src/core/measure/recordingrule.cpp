@@ -41,7 +41,15 @@ RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const 
     auto *change = new TableEditCommand(document, junctionCaption(row, result.junction));
     change->addCell(row, col, result.x);
     change->addCell(row, col + 1, result.y);
-    change->setRowPicture(row, document.picturePath());
+    // The wing now belongs to the picture open; one that held values from another picture is
+    // marked as measured on more than one.
+    if (const auto picture = document.pictureRecord()) {
+        bool rowHadValues = false;
+        for (int c = 1; c <= MeasurementTable::Columns; ++c)
+            rowHadValues = rowHadValues || !document.text(row, c).isEmpty();
+        change->setRowPicture(
+            row, exchange::rowPictureAfterJunction(document.rowPictureRecord(row), rowHadValues, *picture));
+    }
 
     if (col + 1 == MeasurementTable::Columns && row == MeasurementTable::Rows) {
         change->moveCursor(row, 1, 0);
