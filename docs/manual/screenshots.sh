@@ -4,13 +4,15 @@
 #
 #   docs/manual/screenshots.sh build/venalis [OUTPUT-FOLDER]
 #
-# OUTPUT-FOLDER defaults to docs/manual/images. Needs Xvfb, openbox, xdotool, xwininfo, xprop
+# OUTPUT-FOLDER defaults to docs/manual/images; the README's picture of a wing being measured
+# goes to docs/images (or to OUTPUT-FOLDER when one is given). Needs Xvfb, openbox, xdotool, xwininfo, xprop
 # and ImageMagick; optipng makes the files smaller when it is there. A shot whose window does not
 # appear is left out with a message, and the picture already in the folder stays.
 set -u
 program=$(realpath "${1:?usage: screenshots.sh PROGRAM [OUTPUT-FOLDER]}")
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(realpath "${2:-$here/images}")
+readme_out=$(realpath "${2:-$here/../images}")
 # The wing window's title is the picture's path: show a plausible one, not the source tree's.
 pictures="/tmp/Bee wings"
 sample="$pictures/wing.jpg"
@@ -83,15 +85,18 @@ save() {
             -colors "$colours" "PNG8:$tmp/$name.png"
         command -v optipng >/dev/null 2>&1 && optipng -quiet -o5 "$tmp/$name.png"
     done
-    cp "$tmp/$name.png" "$out/$name.png"
-    echo "screenshots: $name.png $(identify -format '%wx%h' "$out/$name.png"), $(stat -c %s "$out/$name.png") bytes"
+    local folder=$out
+    [ "$name" = measuring ] && folder=$readme_out
+    cp "$tmp/$name.png" "$folder/$name.png"
+    echo "screenshots: $name.png $(identify -format '%wx%h' "$folder/$name.png"), $(stat -c %s "$folder/$name.png") bytes"
 }
 shoot() { # NAME WINDOW [WIDTH]
     local x y w h
     read -r x y w h < <(framed "$2")
     save "$1" "$x" "$y" "$w" "$h" "${3:-}"
 }
-menu() { # MENU ENTRY: by keyboard, as in the end-to-end tests (0 = File ... 3 = Help)
+menu() { # MENU ENTRY: by keyboard, as in the end-to-end tests (0 = File, 1 = Edit,
+    # 2 = Spreadsheet, 3 = Window, 4 = View, 5 = Help)
     xdotool windowactivate --sync "$main"
     xdotool key alt
     sleep 0.2
@@ -133,16 +138,17 @@ xdotool mousemove 1590 990
 sleep 1
 shoot main-window "$main"
 
-menu 3 1 # Help > About
+menu 5 1 # Help > About
 splash=$(window "Venalis" 3) && shoot about "$splash"
 xdotool key space
 sleep 0.5
 
 # The sample picture, the guide and the navigation window.
+wing=
 if file_dialog ctrl+o "$sample" && wing=$(window "$sample" 5); then
-    menu 2 0 # Window > Show Guide
+    menu 3 0 # Window > Show Guide
     guide=$(window "Guide - Next point to select" 3)
-    menu 2 2 # Window > Show navigation window
+    menu 3 2 # Window > Show navigation window
     navi=$(window "Navigation" 3)
     sleep 0.5
     save desktop 0 0 1600 1000 800
@@ -159,6 +165,7 @@ if file_dialog ctrl+o "$sample" && wing=$(window "$sample" 5); then
     shoot wing-window "$wing" 800
     [ -n "$navi" ] && xdotool windowactivate --sync "$navi" && sleep 0.3 && shoot navigation-window "$navi" 371
     [ -n "$guide" ] && xdotool windowactivate --sync "$guide" && sleep 0.3 && shoot guide-window "$guide"
+
 else
     echo "screenshots: the wing picture window did not open; its shots are left as they were" >&2
 fi
@@ -175,4 +182,38 @@ if file_dialog ctrl+shift+o "$tmp/three wings.bee"; then
     shoot table-measured "$main"
 else
     echo "screenshots: Open data file showed no dialog; table-measured.png is left as it was" >&2
+fi
+
+# Last, the README's picture, on a new table (the three wings were just opened, so nothing is
+# asked): the whole wing at 50% (two steps out), junctions A to D of the first wing clicked
+# where the veins cross (8 x the guide drawing's point + 4: picture pixels, two to a screen
+# pixel here), and the guide waiting for E.
+if [ -n "$wing" ]; then
+    xdotool windowactivate --sync "$main" key ctrl+n
+    sleep 0.5
+    # Narrower than the picture at 50%, which would otherwise stand centred in the window.
+    xdotool windowsize --sync "$wing" 1200 650 windowmove --sync "$wing" 340 330
+    menu 4 1 # View > Zoom out
+    menu 4 1
+    sleep 0.5
+    # Raised, so that the clicks land on it and not on the table above it, and scrolled back
+    # to the left edge by paging the scroll bar.
+    xdotool windowactivate --sync "$wing"
+    read -r wx wy ww wh < <(xwininfo -id "$wing" | awk -F: '/Absolute upper-left X/ { x = $2 }
+        /Absolute upper-left Y/ { y = $2 } /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { print x + 0, y + 0, w + 0, h + 0 }')
+    for _ in 1 2 3; do
+        xdotool mousemove $((wx + 30)) $((wy + wh - 6)) click 1
+        sleep 0.2
+    done
+    for point in "756 212" "2084 292" "1324 524" "1492 612"; do
+        read -r px py <<<"$point"
+        xdotool mousemove --window "$wing" $((px / 2)) $((py / 2)) click 1
+        sleep 0.3
+    done
+    [ -n "$navi" ] && xdotool windowmove --sync "$navi" 1080 0
+    [ -n "$guide" ] && xdotool windowmove --sync "$guide" 0 620 && xdotool windowactivate --sync "$guide"
+    xdotool mousemove 1590 990
+    sleep 0.5
+    save measuring 0 0 1600 1000 960
 fi
