@@ -65,10 +65,11 @@ void TestDesktopOpener::openerEndsWith_data()
     QTest::addColumn<bool>("noProgram");
     QTest::addColumn<QString>("reason");
     QTest::newRow("opened") << QByteArray("exit 0") << false << false << QString();
-    QTest::newRow("no program") << QByteArray("echo 'xdg-open: no method available' >&2; exit 3") << true << true
-                                << QStringLiteral("No program");
+    QTest::newRow("no program") << QByteArray("echo 'xdg-open: no method available' >&2; exit 3") << true
+                                << true << QStringLiteral("No program");
     QTest::newRow("program failed") << QByteArray("exit 4") << true << false << QStringLiteral("status 4");
-    QTest::newRow("file not found") << QByteArray("exit 2") << true << false << QStringLiteral("did not find");
+    QTest::newRow("file not found") << QByteArray("exit 2") << true << false
+                                    << QStringLiteral("did not find");
     QTest::newRow("crashed") << QByteArray("kill -KILL $$") << true << false << QStringLiteral("stopped");
 }
 
@@ -84,8 +85,8 @@ void TestDesktopOpener::openerEndsWith()
 
     QtDesktop desktop;
     std::optional<Desktop::OpenFailure> heard;
-    QVERIFY(desktop.openWithAssociatedProgram(
-        m_dir.filePath(QStringLiteral("wing.xls")), [&heard](const Desktop::OpenFailure &failure) { heard = failure; }));
+    QVERIFY(desktop.openWithAssociatedProgram(m_dir.filePath(QStringLiteral("wing.xls")),
+        [&heard](const Desktop::OpenFailure &failure) { heard = failure; }));
     if (fails) {
         QTRY_VERIFY_WITH_TIMEOUT(heard.has_value(), 10000);
         QCOMPARE(heard->noProgram, noProgram);
@@ -106,7 +107,8 @@ void TestDesktopOpener::fileGoesAsOneUrl()
     const QString file = m_dir.filePath(QStringLiteral("-x $(touch pwned); wing é.xls"));
     QtDesktop desktop;
     bool failed = false;
-    QVERIFY(desktop.openWithAssociatedProgram(file, [&failed](const Desktop::OpenFailure &) { failed = true; }));
+    QVERIFY(
+        desktop.openWithAssociatedProgram(file, [&failed](const Desktop::OpenFailure &) { failed = true; }));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(said).size() > 0, 10000);
     QFile words(said);
     QVERIFY(words.open(QIODevice::ReadOnly));
@@ -127,8 +129,8 @@ void TestDesktopOpener::openerStillAtWorkIsLeftRunning()
     bool heard = false;
     {
         QtDesktop desktop;
-        QVERIFY(desktop.openWithAssociatedProgram(
-            m_dir.filePath(QStringLiteral("wing.xls")), [&heard](const Desktop::OpenFailure &) { heard = true; }));
+        QVERIFY(desktop.openWithAssociatedProgram(m_dir.filePath(QStringLiteral("wing.xls")),
+            [&heard](const Desktop::OpenFailure &) { heard = true; }));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), 10000);
     }
     QFile file(pidFile);

@@ -265,15 +265,16 @@ void Export(Venalis &app)
         desktop.message(QStringLiteral("31"), QString(), Desktop::Buttons::Ok, Desktop::Icon::None,
             {std::nullopt, whatToDo(reason)});
     };
-    const bool started = desktop.openWithAssociatedProgram(copy, [&desktop, noProgram, whatToDo](const Desktop::OpenFailure &failure) {
+    // What the desktop's opener says once it has ended: no program, or a program that failed.
+    const auto failed = [&desktop, noProgram, whatToDo](const Desktop::OpenFailure &failure) {
         if (failure.noProgram) {
             noProgram(QStringLiteral("No spreadsheet program is set to open .xls workbooks."));
             return;
         }
         desktop.message(QStringLiteral("The spreadsheet program did not open the workbook."), QString(),
             Desktop::Buttons::Ok, Desktop::Icon::Warning, {std::nullopt, whatToDo(failure.reason)});
-    });
-    if (!started)
+    };
+    if (!desktop.openWithAssociatedProgram(copy, failed))
         noProgram(QStringLiteral("The desktop could not start a program for .xls workbooks."));
 }
 

@@ -56,10 +56,10 @@ void Contents(Venalis &app)
             {std::nullopt,
                 reason + QStringLiteral("\n\nThe manual is a web page; open it in a web browser:\n") + manual});
     };
-    const bool started = desktop.openWithAssociatedProgram(manual, [cannotStart](const Desktop::OpenFailure &failure) {
+    const auto failed = [cannotStart](const Desktop::OpenFailure &failure) {
         cannotStart(failure.noProgram ? QStringLiteral("No web browser is set to open the manual.") : failure.reason);
-    });
-    if (!started)
+    };
+    if (!desktop.openWithAssociatedProgram(manual, failed))
         cannotStart(QStringLiteral("The desktop could not start a program to show the manual."));
 }
 

@@ -197,7 +197,8 @@ Desktop::OpenFailure openerFailure(int exitCode, bool crashed)
         return {false, QStringLiteral("The desktop's opener (xdg-open) did not find the file.")};
     default:
         return {false,
-            QStringLiteral("The program the desktop started for the file failed (xdg-open ended with status %1).")
+            QStringLiteral("The desktop could not open the file: it has no program for it, or the program "
+                           "failed (xdg-open ended with status %1).")
                 .arg(exitCode)};
     }
 }
