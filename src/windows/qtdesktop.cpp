@@ -184,8 +184,8 @@ QString desktopOpener()
     return {};
 #endif
 }
-} // namespace
 
+// What the desktop's opener (xdg-open) means by the status it ended with.
 Desktop::OpenFailure openerFailure(int exitCode, bool crashed)
 {
     if (crashed)
@@ -202,6 +202,7 @@ Desktop::OpenFailure openerFailure(int exitCode, bool crashed)
                 .arg(exitCode)};
     }
 }
+} // namespace
 
 QtDesktop::QtDesktop() = default;
 

@@ -33,9 +33,6 @@ private:
     QObject m_openers;
 };
 
-// What the desktop's opener (xdg-open) means by the status it ended with.
-Desktop::OpenFailure openerFailure(int exitCode, bool crashed);
-
 // "description|pattern;pattern|..." as a Qt file dialog filter: "jpeg;bmp (*.jpg *.bmp)".
 // The patterns match file names without regard to letter case in Qt's own dialog and the
 // Windows and macOS ones; elsewhere each also comes in capitals ("*.jpg *.JPG").
