@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QUndoStack>
 #include <QtTest>
 #include <cmath>
@@ -291,6 +292,28 @@ void TestZoomWindows::doubleClickMarksOneJunction()
     QTest::mouseRelease(box(), Qt::LeftButton, {}, spot);
     QCOMPARE(document.text(1, 3), QStringLiteral("10"));
     QVERIFY(document.text(1, 5).isEmpty());
+
+    // A triple-click is one click too; a press after the double-click time is a click again.
+    document.setCursor(1, 5);
+    const auto send = [this](QEvent::Type type, QPoint at, quint64 time) {
+        QMouseEvent event(type, at, box()->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier,
+            QPointingDevice::primaryPointingDevice());
+        event.setTimestamp(time);
+        QApplication::sendEvent(box(), &event);
+    };
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const QPoint far(300, 300);
+    quint64 time = 1000000;
+    int shake = 0; // a hand moves a pixel between clicks
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+             QEvent::MouseButtonRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        send(type, far + QPoint(shake++ % 2, 0), time += 50);
+    QCOMPARE(document.text(1, 5), QStringLiteral("300"));
+    QVERIFY(document.text(1, 7).isEmpty());
+    send(QEvent::MouseButtonPress, far, time += interval + 1);
+    send(QEvent::MouseButtonRelease, far, time += 50);
+    QCOMPARE(document.text(1, 7), QStringLiteral("300"));
 
     // A press that asked a question loses its release to the box; a quick click after the
     // answer is a click of its own, though the window system calls it a double-click.

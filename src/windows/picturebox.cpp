@@ -6,11 +6,13 @@
 #include "core/view/pictureviewport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <QPainterPath>
+#include <QStyleHints>
 #include <cmath>
 
 namespace {
@@ -290,8 +292,26 @@ std::optional<int> PictureBox::junctionAt(QPointF viewPoint) const
     return nearest;
 }
 
+bool PictureBox::continuesBurst(const QMouseEvent *event) const
+{
+    if (!m_burst || !m_clickEnded || event->timestamp() < m_burst->time)
+        return false;
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const QPointF travel = event->globalPosition() - m_burst->at;
+    return event->timestamp() - m_burst->time <= quint64(hints->mouseDoubleClickInterval())
+        && std::abs(travel.x()) <= hints->mouseDoubleClickDistance()
+        && std::abs(travel.y()) <= hints->mouseDoubleClickDistance();
+}
+
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
+    if (continuesBurst(event)) {
+        m_burst->time = event->timestamp();
+        m_clickEnded = false;
+        event->accept();
+        return;
+    }
+    m_burst.reset();
     m_clickEnded = false;
     if (!m_picture || isArriving())
         return;
@@ -341,10 +361,11 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double-click marks nothing: a hand that clicks twice on one spot
-    // means one junction. A press that opened a question (its release went to the box) is not
+    // The second press of a double-click marks nothing, nor do quick presses after it: a hand
+    // that clicks two or three times on one spot means one junction. A press that opened a question (its release went to the box) is not
     // the first half of a double-click, so a quick click after answering still counts.
     if (m_clickEnded) {
+        m_burst = Burst {event->timestamp(), event->globalPosition()};
         m_clickEnded = false;
         event->accept();
         return;

@@ -68,6 +68,15 @@ private:
     // The last press here was released here too, with no question box in between: a
     // double-click that follows it is one click, not two.
     bool m_clickEnded = false;
+    // The last press of a double-click taken as one click: presses that follow it within the
+    // double-click time and distance (a triple-click) are part of the same click.
+    struct Burst
+    {
+        quint64 time = 0;
+        QPointF at; // on the screen
+    };
+    std::optional<Burst> m_burst;
+    bool continuesBurst(const QMouseEvent *event) const;
 
     // A press on a placed junction: a click until the pointer has gone the drag distance.
     struct Drag

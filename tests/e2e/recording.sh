@@ -1,6 +1,6 @@
 #!/bin/bash
 # Measures a generated picture in the real program: opens it, presses seven known picture
-# points with different mouse buttons (the first with a double-click, which marks one
+# points with different mouse buttons (the first with a triple-click, which marks one
 # junction), saves the data file and checks the line it holds.
 # Runs once at scale 1 and once with the screen scaled by two, where one picture pixel is
 # one device pixel.
@@ -37,7 +37,7 @@ measure() {
     for point in "${points[@]}"; do
         read -r x y button <<<"$point"
         if [ "$point" = "${points[0]}" ]; then
-            xdotool mousemove --window "$wing" "$x" "$y" click --repeat 2 --delay 80 "$button"
+            xdotool mousemove --window "$wing" "$x" "$y" click --repeat 3 --delay 80 "$button"
         else
             e2e_click "$wing" "$x" "$y" "$button"
         fi
