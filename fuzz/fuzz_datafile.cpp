@@ -3,20 +3,14 @@
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
 #include "core/measure/measurementtable.h"
+#include "fuzzsupport.h"
 
 #include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-// A broken promise of the reader is as bad as a crash: stop, so the input is kept.
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz::check;
 
 bool holdsNoLineBreakOrControl(const QString &value)
 {

@@ -3,14 +3,12 @@
 // it accepts is laid out and reduced for the thumbnail as the windows would. A cut-off copy of
 // a picture that opens must be refused, or open as the very same picture: anything else is a
 // damaged picture shown as if it were whole.
-#include "core/view/pictureviewport.h"
 #include "core/picture/pictureloader.h"
-#include "core/view/pictureviewport.h"
 #include "core/picture/wingpicture.h"
+#include "core/view/pictureviewport.h"
+#include "fuzzsupport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cmath>
@@ -18,36 +16,9 @@
 #include <cstdlib>
 
 namespace {
+using fuzz::check;
 QTemporaryDir *s_folder = nullptr;
 QString s_path;
-
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-// The decoders' warnings are taken by the loader itself; anything else Qt says about a damaged
-// file would only drown the fuzzer's own output.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::abort();
-    }
-}
-
-// fuzz/run.sh names a folder of its own, which it removes even after a crash.
-QString memoryFolder()
-{
-    const QString given = qEnvironmentVariable("VENALIS_FUZZ_FOLDER");
-    if (!given.isEmpty())
-        return given;
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-}
 
 void writeInput(const char *data, qint64 size)
 {
@@ -103,8 +74,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
     // Kept for the whole run: the image plugins are found and loaded through the application.
     static QGuiApplication app(*argc, *argv);
-    qInstallMessageHandler(&quiet);
-    s_folder = new QTemporaryDir(memoryFolder() + QStringLiteral("/venalis-fuzz-XXXXXX"));
+    // The decoders' warnings are taken by the loader itself.
+    qInstallMessageHandler(&fuzz::quiet);
+    s_folder = new QTemporaryDir(fuzz::memoryFolder() + QStringLiteral("/venalis-fuzz-XXXXXX"));
     if (!s_folder->isValid()) {
         std::fprintf(stderr, "cannot make a folder for the pictures\n");
         std::exit(1);

@@ -5,45 +5,19 @@
 #include "core/shell/settingsstore.h"
 #include "core/shell/startuplayout.h"
 #include "core/shell/units.h"
+#include "fuzzsupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+using fuzz::check;
 QTemporaryDir *s_folder = nullptr;
 quint64 s_runs = 0;
-
-void check(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-// fuzz/run.sh names a folder of its own, which it removes even after a crash.
-QString memoryFolder()
-{
-    const QString given = qEnvironmentVariable("VENALIS_FUZZ_FOLDER");
-    if (!given.isEmpty())
-        return given;
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-}
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::abort();
-    }
-}
 
 // Twips per pixel of screens from 1440 down to 48 DPI, and uneven ones.
 constexpr double twipsPerPixel[] = {1.0, 7.5, 15.0, 20.0, 30.0, 14.4};
@@ -64,8 +38,8 @@ void convertLayout(const QRectF &twips)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(&quiet);
-    s_folder = new QTemporaryDir(memoryFolder() + QStringLiteral("/venalis-fuzz-XXXXXX"));
+    qInstallMessageHandler(&fuzz::quiet);
+    s_folder = new QTemporaryDir(fuzz::memoryFolder() + QStringLiteral("/venalis-fuzz-XXXXXX"));
     if (!s_folder->isValid()) {
         std::fprintf(stderr, "cannot make a folder for the settings\n");
         std::exit(1);
