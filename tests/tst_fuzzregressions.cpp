@@ -3,6 +3,7 @@
 // cut-off picture must be refused, never shown with its lost part filled in; a whole one must
 // still open, whatever the checks for cuts look at.
 #include "core/picture/pictureloader.h"
+#include "support/testpictures.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -77,17 +78,6 @@ QByteArray runLengthBmp(int width, int height, bool fourBits, bool endCode)
     return file + codes;
 }
 
-// Where the n-th marker of this code starts in a JPEG.
-qsizetype jpegMarker(const QByteArray &jpeg, char code, int n)
-{
-    qsizetype at = -1;
-    for (int i = 0; i < n; ++i) {
-        at = jpeg.indexOf(QByteArray("\xff") + code, at + 1);
-        if (at < 0)
-            qFatal("no marker %d of 0x%02x", n, uchar(code));
-    }
-    return at;
-}
 // The JPEG with a segment in front whose length field says 0: decoders skip what follows up to
 // the next marker.
 QByteArray jpegWithEmptySegment(const QByteArray &jpeg)

@@ -3,6 +3,7 @@
 // even after their rows were shown. Fixtures are encoded here with libjpeg.
 #include "core/picture/jpegdecoder.h"
 #include "core/picture/pictureloader.h"
+#include "support/testpictures.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -141,17 +142,6 @@ Decoded decode(const QByteArray &bytes, int cancelAt = -1)
     return result;
 }
 
-// Where the n-th marker of this code starts in a JPEG.
-qsizetype marker(const QByteArray &jpeg, char code, int n = 1)
-{
-    qsizetype at = -1;
-    for (int i = 0; i < n; ++i) {
-        at = jpeg.indexOf(QByteArray("\xff") + code, at + 1);
-        if (at < 0)
-            qFatal("no marker %d of 0x%02x", n, uchar(code));
-    }
-    return at;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Encoding)
@@ -315,9 +305,9 @@ void TestJpegDecoder::refused_data()
         << jpeg.chopped(40) << "Corrupt JPEG data: premature end of data segment" << false;
     QTest::newRow("cut half-way") << jpeg.left(jpeg.size() / 2) << "premature end" << false;
     QTest::newRow("cut inside its scan header")
-        << jpeg.left(marker(jpeg, '\xda') + 8) << "JPEG file cut off after" << false;
+        << jpeg.left(jpegMarker(jpeg, '\xda') + 8) << "JPEG file cut off after" << false;
     QTest::newRow("progressive, cut between scans")
-        << progressive.left(marker(progressive, '\xda', 3)) << "JPEG file cut off after" << false;
+        << progressive.left(jpegMarker(progressive, '\xda', 3)) << "JPEG file cut off after" << false;
     QTest::newRow("progressive, cut before its end marker")
         << progressive.chopped(2) << "JPEG file cut off after" << false;
     // Bytes the scan's data does not account for: it may have been misread.
@@ -325,8 +315,8 @@ void TestJpegDecoder::refused_data()
         << jpeg.chopped(2) + QByteArray(40, '\x5a') + "\xff\xd9" << "extraneous bytes" << true;
     // A marker where scan data should be: the rest of the scan is lost.
     QByteArray marked = jpeg;
-    marked[marker(jpeg, '\xda') + 300] = char(0xff);
-    marked[marker(jpeg, '\xda') + 301] = char(0xd3);
+    marked[jpegMarker(jpeg, '\xda') + 300] = char(0xff);
+    marked[jpegMarker(jpeg, '\xda') + 301] = char(0xd3);
     QTest::newRow("stray marker in its data") << marked << "Corrupt JPEG data" << false;
     QTest::newRow("not a JPEG") << QByteArray("GIF89a, or so it says") << "Not a JPEG file" << false;
     QTest::newRow("empty") << QByteArray() << "JPEG file cut off after 0 bytes" << false;
@@ -349,7 +339,7 @@ void TestJpegDecoder::tooLargeRefusedBeforeAllocating()
 {
     // A tiny file whose frame header claims 20000 x 12000 pixels (240 megapixels).
     QByteArray bytes = encode(pattern(8, 8), {});
-    const qsizetype frame = marker(bytes, '\xc0');
+    const qsizetype frame = jpegMarker(bytes, '\xc0');
     bytes[frame + 5] = char(12000 >> 8);
     bytes[frame + 6] = char(12000 & 255);
     bytes[frame + 7] = char(20000 >> 8);

@@ -10,3 +10,14 @@ QImage testPattern(int width, int height)
     }
     return image;
 }
+
+qsizetype jpegMarker(const QByteArray &jpeg, char code, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = jpeg.indexOf(QByteArray("\xff") + code, at + 1);
+        if (at < 0)
+            qFatal("no marker %d of 0x%02x", n, uchar(code));
+    }
+    return at;
+}
