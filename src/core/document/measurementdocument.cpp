@@ -2,7 +2,6 @@
 
 #include "core/measure/measurementtable.h"
 
-#include <QSignalBlocker>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -184,35 +183,38 @@ std::optional<exchange::PictureRecord> MeasurementDocument::rowPictureRecord(int
     return *found;
 }
 
-void MeasurementDocument::setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record)
+bool MeasurementDocument::storeRowPicture(int row, const std::optional<exchange::PictureRecord> &record)
 {
     if (row < 1 || row > MeasurementTable::Rows || rowPictureRecord(row) == record)
-        return;
+        return false;
     if (record)
         m_rowPictureRecords.insert(row, *record);
     else
         m_rowPictureRecords.remove(row);
     m_table->setRowToolTip(row, record ? rowPictureToolTip(*record) : QString());
+    return true;
+}
+
+void MeasurementDocument::setRowPictureRecord(int row, const std::optional<exchange::PictureRecord> &record)
+{
+    if (!storeRowPicture(row, record))
+        return;
     Q_EMIT rowPictureChanged(row);
     Q_EMIT rowPicturesChanged();
 }
 
 void MeasurementDocument::setRowPictureRecords(const exchange::RowPictures &byRow)
 {
-    if (byRow == m_rowPictureRecords)
-        return;
-    const QList<int> before = m_rowPictureRecords.keys();
-    QSignalBlocker quiet(this);
-    for (int row : before) {
-        if (!byRow.contains(row))
-            setRowPictureRecord(row, std::nullopt);
+    QList<int> changed;
+    for (int row = 1; row <= MeasurementTable::Rows; ++row) {
+        const auto found = byRow.constFind(row);
+        if (storeRowPicture(row, found == byRow.cend() ? std::nullopt : std::optional(*found)))
+            changed << row;
     }
-    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it)
-        setRowPictureRecord(it.key(), it.value());
-    quiet.unblock();
-    for (int row = 1; row <= MeasurementTable::Rows; ++row)
+    for (int row : std::as_const(changed))
         Q_EMIT rowPictureChanged(row);
-    Q_EMIT rowPicturesChanged();
+    if (!changed.isEmpty())
+        Q_EMIT rowPicturesChanged();
 }
 
 bool MeasurementDocument::rowOnOpenPicture(int row) const

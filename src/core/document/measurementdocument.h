@@ -121,6 +121,10 @@ Q_SIGNALS:
     void dataFileOpened(const QString &fileName);
 
 private:
+    // Keeps the row's picture and its heading's tooltip, without a signal; false when nothing
+    // changed.
+    bool storeRowPicture(int row, const std::optional<exchange::PictureRecord> &record);
+
     MeasurementTable *m_table = nullptr;
     QUndoStack *m_undoStack = nullptr;
     SharedWingPicture m_picture;
