@@ -59,6 +59,11 @@ QString MeasurementDocument::text(int row, int col) const
     return m_table->text(row, col);
 }
 
+QStringList MeasurementDocument::rowValues(int row) const
+{
+    return m_table->rowValues(row);
+}
+
 void MeasurementDocument::setText(int row, int col, const QString &text)
 {
     m_table->setText(row, col, text);

@@ -35,6 +35,8 @@ public:
     int col() const;
     void setCursor(int row, int col);
     QString text(int row, int col) const;
+    // A row's cell texts in column order (rows from 1): what wing:: judges and reads.
+    QStringList rowValues(int row) const;
     void setText(int row, int col, const QString &text);
     QString gridtext() const;
     // Whether any cell holds a value.

@@ -30,16 +30,19 @@ QString MeasurementTable::columnHeading(int col)
     return col >= 0 && col < columns.size() ? columns.at(col) : QString();
 }
 
-int MeasurementTable::junctionOfColumn(int col)
-{
-    return isYColumn(col) ? col / 2 : (col + 1) / 2;
-}
-
 QString MeasurementTable::text(int row, int col) const
 {
     if (row < 1 || row > Rows || col < 1 || col > Columns)
         return {};
     return m_cells[row - 1][col - 1];
+}
+
+QStringList MeasurementTable::rowValues(int row) const
+{
+    if (row < 1 || row > Rows)
+        return {};
+    const auto &cells = m_cells[row - 1];
+    return QStringList(cells.begin(), cells.end());
 }
 
 void MeasurementTable::setText(int row, int col, const QString &value)
@@ -106,22 +109,13 @@ void MeasurementTable::newdata()
 QString MeasurementTable::gridtext() const
 {
     QString result;
-    for (const auto &cells : m_cells) {
-        QString line;
-        for (const QString &cell : cells) {
-            if (cell.isEmpty()) {
-                line.clear();
-                break;
-            }
-            if (!line.isEmpty())
-                line += QLatin1Char('\t');
-            line += cell;
-        }
-        if (line.isEmpty())
+    for (int row = 1; row <= Rows; ++row) {
+        const QStringList values = rowValues(row);
+        if (!wing::isComplete(values))
             continue;
         if (!result.isEmpty())
             result += QLatin1String("\r\n");
-        result += line;
+        result += values.join(QLatin1Char('\t'));
     }
     return result;
 }

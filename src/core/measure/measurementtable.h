@@ -3,9 +3,12 @@
 // Rows and columns are counted from 1 as the user sees them; the model's indexes are 0-based.
 #pragma once
 
+#include "core/wing/wingtable.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class MeasurementTable : public QAbstractTableModel
@@ -13,9 +16,9 @@ class MeasurementTable : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int Rows = 50;
-    static constexpr int Columns = 14;
-    static constexpr int Junctions = 7;
+    static constexpr int Rows = wing::Rows;
+    static constexpr int Columns = wing::Columns;
+    static constexpr int Junctions = wing::Junctions;
 
     explicit MeasurementTable(QObject *parent = nullptr);
 
@@ -24,10 +27,12 @@ public:
     static QString columnHeading(int col);
 
     // The junction (1 = A ... 7 = G) whose x or y lies in a column.
-    static int junctionOfColumn(int col);
-    static bool isYColumn(int col) { return col % 2 == 0; }
+    static int junctionOfColumn(int col) { return wing::junctionOfColumn(col); }
+    static bool isYColumn(int col) { return wing::isYColumn(col); }
 
     QString text(int row, int col) const;
+    // A row's cell texts in column order (rows from 1).
+    QStringList rowValues(int row) const;
     void setText(int row, int col, const QString &text);
     QString currentText() const { return text(m_row, m_col); }
     void setCurrentText(const QString &value) { setText(m_row, m_col, value); }
