@@ -55,6 +55,14 @@ public:
     // The splash at start, or the About box once the main window is up.
     SplashWindow *splash();
 
+    // The windows that keep the main window company (picture, guide, navigation), in the
+    // order they close: companions() creates those that do not exist yet, hidden;
+    // existingCompanions() only looks.
+    QList<QWidget *> companions();
+    QList<QWidget *> existingCompanions() const;
+    // The main window and every companion, created where needed, enabled or not as one.
+    void setWindowsEnabled(bool enabled);
+
     MainWindow *existingMainWindow() const;
     PictureWindow *existingWingWindow() const;
     GuideWindow *existingGuideWindow() const;
