@@ -1,9 +1,9 @@
 #include "app/wingexportcommands.h"
 
 #include "app/venalis.h"
-#include "core/datafile/datafilewriter.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/wingexport.h"
+#include "core/files/durablefile.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 
@@ -59,7 +59,7 @@ void exportWings(Venalis &app, Format format)
     QString name = *chosen;
     if (QFileInfo(name).suffix().isEmpty() && !QFileInfo::exists(name))
         name += QLatin1Char('.') + extension;
-    if (const auto failure = datafile::writeWholeFile(name, written.bytes)) {
+    if (const auto failure = files::writeDurably(name, written.bytes)) {
         reportFailure(desktop, *failure);
         return;
     }

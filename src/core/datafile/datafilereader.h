@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/datafile/filefailures.h"
+#include "core/wing/wingtable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,8 +13,9 @@
 
 namespace datafile {
 
-constexpr int MaxRows = 50;
-constexpr int MaxValues = 14;
+// A data file holds a line per wing of the table, a value per cell.
+constexpr int MaxRows = wing::Rows;
+constexpr int MaxValues = wing::Columns;
 // The longest line a data file may hold, in characters without its line end.
 constexpr int MaxLineLength = 32765;
 
