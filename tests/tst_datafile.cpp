@@ -14,6 +14,7 @@
 #include "windows/picturewindow.h"
 
 #include <QRandomGenerator>
+#include <cerrno>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void saveFailureIsReportedOnceAndNotSaved_data();
     void saveFailureIsReportedOnceAndNotSaved();
     void saveOnAFullDisk();
+    void saveFailureGivesTheSystemsReason();
     void saveRefusesCharactersWithoutSingleByteForm();
     void openCancelledQuestionKeepsTheTable();
     void openCancelledDialogKeepsTheTable();
@@ -785,6 +787,24 @@ void TestDataFile::saveOnAFullDisk()
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("61"));
     QVERIFY(!table->datasaved());
     QCOMPARE(readBytes(file), old);
+}
+
+void TestDataFile::saveFailureGivesTheSystemsReason()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementDocument *table = &app.startedDocument();
+    fillRow(table, 1, rowValues(1));
+    table->setDatasaved(false);
+    // One byte more than a folder entry may have: the name is at fault, not the device.
+    app.desktop.expectFileDialog(path(QString(252, QLatin1Char('w')) + QStringLiteral(".bee")));
+    app.desktop.expectMessage(generalErrorText());
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("52"));
+    QCOMPARE(app.desktop.boxes.first().details.reason,
+        QStringLiteral("Bad file name or number: ") + qt_error_string(ENAMETOOLONG));
+    QVERIFY(!table->datasaved());
 }
 
 void TestDataFile::saveRefusesCharactersWithoutSingleByteForm()

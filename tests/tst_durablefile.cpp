@@ -2,6 +2,7 @@
 // that carry the operating system's reason while the old file stays whole.
 #include "core/datafile/filefailures.h"
 #include "core/files/durablefile.h"
+#include "core/files/userpath.h"
 #include "core/shell/failure.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ private slots:
     void failuresGiveTheSystemsReason_data();
     void failuresGiveTheSystemsReason();
     void nameTooLong();
+    void userPaths_data();
+    void userPaths();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -177,6 +180,29 @@ void TestDurableFile::nameTooLong()
     QCOMPARE(failure->code, datafile::badFileName().code);
     QCOMPARE(failure->reason, qt_error_string(ENAMETOOLONG));
     QVERIFY(entries(m_dir->path()).isEmpty());
+}
+
+void TestDurableFile::userPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("absolute");
+    // A leading colon is part of a file's name here, never one of Qt's built-in resources.
+    QTest::newRow("colon") << ":b9 colon.bmp" << "/scans/:b9 colon.bmp";
+    QTest::newRow("colon folder") << ":x/w.jpg" << "/scans/:x/w.jpg";
+    QTest::newRow("relative") << "../w.jpg" << "/w.jpg";
+    QTest::newRow("absolute") << "/data//w.jpg" << "/data/w.jpg";
+    QTest::newRow("absolute with a colon") << "/data/:w.jpg" << "/data/:w.jpg";
+}
+
+void TestDurableFile::userPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, absolute);
+    QCOMPARE(files::absoluteUserPath(path, QStringLiteral("/scans")), absolute);
+    // A colon name made absolute is a file that Qt opens as one.
+    const QString onDisk = files::absoluteUserPath(QStringLiteral(":on disk.txt"), m_dir->path());
+    QVERIFY(write(onDisk, "x"));
+    QCOMPARE(read(onDisk), QByteArray("x"));
 }
 
 QTEST_GUILESS_MAIN(TestDurableFile)

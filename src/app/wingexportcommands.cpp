@@ -4,6 +4,7 @@
 #include "core/document/measurementdocument.h"
 #include "core/exchange/wingexport.h"
 #include "core/files/durablefile.h"
+#include "core/files/userpath.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 
@@ -24,7 +25,7 @@ QString proposedName(const MeasurementDocument &document, const QString &extensi
     if (from.isEmpty())
         return QString();
     const QFileInfo info(from);
-    return QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('.') + extension);
+    return files::absoluteUserPath(info.completeBaseName() + QLatin1Char('.') + extension, info.absolutePath());
 }
 
 void exportWings(Venalis &app, Format format)
