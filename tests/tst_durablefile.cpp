@@ -187,11 +187,16 @@ void TestDurableFile::userPaths_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("absolute");
     // A leading colon is part of a file's name here, never one of Qt's built-in resources.
-    QTest::newRow("colon") << ":b9 colon.bmp" << "/scans/:b9 colon.bmp";
-    QTest::newRow("colon folder") << ":x/w.jpg" << "/scans/:x/w.jpg";
-    QTest::newRow("relative") << "../w.jpg" << "/w.jpg";
-    QTest::newRow("absolute") << "/data//w.jpg" << "/data/w.jpg";
-    QTest::newRow("absolute with a colon") << "/data/:w.jpg" << "/data/:w.jpg";
+    QTest::newRow("colon") << ":b9 colon.bmp"
+                           << "/scans/:b9 colon.bmp";
+    QTest::newRow("colon folder") << ":x/w.jpg"
+                                  << "/scans/:x/w.jpg";
+    QTest::newRow("relative") << "../w.jpg"
+                              << "/w.jpg";
+    QTest::newRow("absolute") << "/data//w.jpg"
+                              << "/data/w.jpg";
+    QTest::newRow("absolute with a colon") << "/data/:w.jpg"
+                                           << "/data/:w.jpg";
 }
 
 void TestDurableFile::userPaths()
