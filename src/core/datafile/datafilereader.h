@@ -1,5 +1,6 @@
-// Reading a data file: one line per wing, values separated by TAB, into at most 50 rows of
-// at most 14 values, each value kept as the file's bytes (single-byte text) without conversion.
+// Reading a data file: one line per wing, values separated by TAB, into at most wing::Rows
+// rows of at most wing::Columns values, each value kept as the file's bytes (single-byte
+// text) without conversion.
 #pragma once
 
 #include "core/datafile/filefailures.h"
@@ -13,9 +14,6 @@
 
 namespace datafile {
 
-// A data file holds a line per wing of the table, a value per cell.
-constexpr int MaxRows = wing::Rows;
-constexpr int MaxValues = wing::Columns;
 // The longest line a data file may hold, in characters without its line end.
 constexpr int MaxLineLength = 32765;
 

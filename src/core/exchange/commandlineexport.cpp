@@ -6,6 +6,7 @@
 #include "core/exchange/wingexport.h"
 #include "core/files/durablefile.h"
 #include "core/files/userpath.h"
+#include "core/wing/wingtable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ DataFileBytes readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {{}, datafile::permissionDenied()};
     // The longest file the reader can use, and one byte more so that it sees the excess.
-    constexpr qint64 enough = qint64(datafile::MaxRows) * (datafile::MaxLineLength + 2) + 1;
+    constexpr qint64 enough = qint64(wing::Rows) * (datafile::MaxLineLength + 2) + 1;
     QByteArray bytes = file.read(enough);
     if (file.error() != QFileDevice::NoError)
         return {{}, datafile::deviceIoError()};
