@@ -5,9 +5,11 @@
 #include "app/picturecommand.h"
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
+#include "core/exchange/companionfile.h"
 #include "core/journal/journalreader.h"
 #include "core/journal/journalstate.h"
 #include "core/journal/recoveryquestion.h"
+#include "support/fakedesktop.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
 #include "windows/mainwindow.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -64,6 +67,11 @@ private Q_SLOTS:
     void cleanExitRemovesTheJournal_data();
     void cleanExitRemovesTheJournal();
     void writeFailureIsReportedOnce();
+    void clickIsOneWholeRecord();
+    void recoveredTableWritesTheSameCompanion();
+    void damagedJournalIsSaidAndKept();
+    void recoverBeforeTheJournalStarted();
+    void refusedJournalIsNamed();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -326,6 +334,150 @@ void TestJournalKeeper::writeFailureIsReportedOnce()
         QStringLiteral("Venalis cannot write its recovery journal")));
     // The program went on.
     QVERIFY(program.document().hasValues());
+}
+
+// One click is one record, and a record cut anywhere gives back the whole click or none of it:
+// never an x without its y.
+void TestJournalKeeper::clickIsOneWholeRecord()
+{
+    Program program(m_folder);
+    const QString picture = m_dir->filePath(QStringLiteral("wing.png"));
+    QVERIFY(testPattern(200, 120).save(picture));
+    commands::openPictureAt(program.venalis, picture);
+    QVERIFY(program.finishPictureLoad());
+    const QString path = program.keeper().filePath();
+    commands::recordJunction(program.venalis, QPoint(10, 30));
+    const qint64 before = QFileInfo(path).size();
+    const int recordsBefore = journal::readJournal(path).records;
+    commands::recordJunction(program.venalis, QPoint(40, 50));
+    QCOMPARE(journal::readJournal(path).records, recordsBefore + 1);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (qsizetype cut = before; cut < bytes.size(); ++cut) {
+        const JournalState state = journal::replay(bytes.first(cut)).state;
+        const bool none = state.text(1, 3).isEmpty() && state.text(1, 4).isEmpty() && state.col == 3;
+        QVERIFY2(none, qPrintable(QString::number(cut)));
+    }
+    const JournalState whole = journal::replay(bytes).state;
+    QCOMPARE(whole.text(1, 3), QStringLiteral("40"));
+    QCOMPARE(whole.text(1, 4), QStringLiteral("50"));
+    QCOMPARE(whole.col, 5);
+    // Undo is one action too.
+    program.document().undoStack()->undo();
+    QCOMPARE(journal::readJournal(path).records, recordsBefore + 2);
+    QVERIFY2(program.desktop.problems().isEmpty(), qPrintable(program.desktop.problems()));
+}
+
+// A recovered table writes the companion the table had before the crash: each row's picture
+// record exactly as it was, pixels that are not square included.
+void TestJournalKeeper::recoveredTableWritesTheSameCompanion()
+{
+    const QString data = m_dir->filePath(QStringLiteral("wings.bee"));
+    const auto companion = [&](MeasurementDocument &document) {
+        const QByteArray bytes = document.gridtext().toLatin1();
+        return exchange::companionBytes(bytes,
+            exchange::picturesByLine(exchange::completeRows(document.table()), document.rowPictureRecords()),
+            QFileInfo(data).absolutePath());
+    };
+    QByteArray before;
+    QString question;
+    {
+        Program crashed(m_folder);
+        for (int row = 1; row <= 3; ++row) {
+            for (int col = 1; col <= 14; ++col)
+                crashed.document().setText(row, col, QString::number(row * 100 + col));
+        }
+        // 600 x 300 dots per inch, and a name with control characters.
+        crashed.document().setRowPictureRecord(1,
+            exchange::PictureRecord {
+                m_dir->filePath(QStringLiteral("a.tif")), QSize(4000, 2000), 600 / 25.4, 300 / 25.4, false});
+        crashed.document().setRowPictureRecord(3,
+            exchange::PictureRecord {
+                m_dir->filePath(QStringLiteral("b\x01\n.jpg")), QSize(1732, 1155), 23.622, 23.622, true});
+        before = companion(crashed.document());
+        question = journal::recoveryQuestion(crashed.keeper().state());
+        QVERIFY2(crashed.desktop.problems().isEmpty(), qPrintable(crashed.desktop.problems()));
+    }
+    QVERIFY(before.contains("a.tif"));
+    Program next(m_folder);
+    next.desktop.expectQuestion(question, QStringLiteral("Recover"));
+    next.venalis.offerRecovery();
+    QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
+    QCOMPARE(companion(next.document()), before);
+    QCOMPARE(next.document().rowPictureRecord(1)->pixelsPerMillimetreY, 300 / 25.4);
+    QCOMPARE(next.document().rowPictureRecord(3)->path, m_dir->filePath(QStringLiteral("b\x01\n.jpg")));
+}
+
+// A journal that replays to nothing is not set aside in silence: it is named, and kept.
+void TestJournalKeeper::damagedJournalIsSaidAndKept()
+{
+    QString path;
+    {
+        Program crashed(m_folder);
+        measureThreeWings(crashed);
+        path = crashed.keeper().filePath();
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // A byte of the first record after the header: everything after it follows a hole.
+    const qsizetype at = journal::decodeRecord(bytes).size + journal::FrameSize + 5;
+    bytes[at] = char(bytes[at] ^ 0x20);
+    QVERIFY(file.seek(0));
+    file.write(bytes);
+    file.close();
+
+    Program next(m_folder);
+    next.venalis.offerRecovery();
+    QCOMPARE(next.desktop.boxes.size(), 1);
+    const QString text = next.desktop.boxes.first().text;
+    QVERIFY2(text.contains(QLatin1String("damaged")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("kept as")), qPrintable(text));
+    const QStringList aside = QDir(m_folder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(text.contains(aside.first()));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// Recover answered by a program whose own journal had not started: the work comes back, and
+// the program's journal holds it from then on.
+void TestJournalKeeper::recoverBeforeTheJournalStarted()
+{
+    QString question;
+    {
+        Program crashed(m_folder);
+        measureThreeWings(crashed);
+        question = journal::recoveryQuestion(crashed.keeper().state());
+    }
+    MeasurementDocument document;
+    FakeDesktop desktop;
+    JournalKeeper keeper(document, desktop, m_folder);
+    desktop.expectQuestion(question, QStringLiteral("Recover"));
+    keeper.offerRecovery();
+    QVERIFY2(desktop.problems().isEmpty(), qPrintable(desktop.problems()));
+    QVERIFY(document.hasValues());
+    QVERIFY(!keeper.filePath().isEmpty());
+    QCOMPARE(journal::readJournal(keeper.filePath()).state.unsavedWings(), 3);
+}
+
+// Work that cannot be looked at is named with its place.
+void TestJournalKeeper::refusedJournalIsNamed()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    {
+        Program crashed(m_folder);
+        measureThreeWings(crashed);
+        QFile::setPermissions(crashed.keeper().filePath(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    }
+    Program next(m_folder);
+    next.venalis.offerRecovery();
+    QVERIFY(next.desktop.questions.isEmpty());
+    QCOMPARE(next.desktop.boxes.size(), 1);
+    QVERIFY(next.desktop.boxes.first().text.contains(QLatin1String("other users may change it")));
+    QVERIFY(next.desktop.boxes.first().text.contains(QDir::toNativeSeparators(m_folder)));
 }
 
 QTEST_MAIN(TestJournalKeeper)
