@@ -4,21 +4,24 @@
 // decoded row by row against djpeg; and what one journalled change costs, since the user
 // waits for it on every click.
 // Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg] [--zoom]
-#include "app/venalis.h"
-#include "core/journal/journalwriter.h"
-#include "windows/mainwindow.h"
-#include "core/shell/desktop.h"
-#include "core/shell/settingsstore.h"
-#include "windows/navigationwindow.h"
-#include "windows/picturewindow.h"
+#include "app/journalkeeper.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
-#include "core/picture/jpegdecoder.h"
-#include "core/picture/pictureloadjob.h"
-#include "core/picture/pictureloader.h"
+#include "app/recording.h"
+#include "app/venalis.h"
 #include "core/document/measurementdocument.h"
+#include "core/journal/journalreader.h"
+#include "core/journal/journalwriter.h"
+#include "core/picture/jpegdecoder.h"
+#include "core/picture/pictureloader.h"
+#include "core/picture/pictureloadjob.h"
 #include "core/picture/wingpicture.h"
+#include "core/shell/desktop.h"
+#include "core/shell/settingsstore.h"
 #include "core/view/pictureviewport.h"
+#include "windows/mainwindow.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,8 +32,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -474,8 +477,9 @@ ZoomFigures measureZoom(Program &program, const QImage &image, int steps)
         std::vector<double> times;
         for (int i = 0; i < steps; ++i) {
             times.push_back(milliseconds([&] {
-                (i % 2 ? v : h)->triggerAction(
-                    (i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+                (i % 2 ? v : h)
+                    ->triggerAction((i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub
+                                                : QAbstractSlider::SliderSingleStepAdd);
                 QCoreApplication::processEvents();
             }));
         }
@@ -511,7 +515,8 @@ void zoomFigures(bool quick)
     row("one scroll step at 25%", small.stepOut, large.stepOut, " (target within 1.5)");
     row("one scroll step at 100%", small.stepActual, large.stepActual, "");
     row("one scroll step at 800%", small.stepIn, large.stepIn, " (target within 1.5)");
-    std::printf("  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
+    std::printf(
+        "  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
 }
 
 struct JournalFigures
@@ -520,23 +525,56 @@ struct JournalFigures
     double worst = 0;
 };
 
-// Appends of one recorded coordinate each, every one written and synced to the disk.
+// Appends of what one click records (its two cells, its row's picture and the cursor move, one
+// record), every one written and synced to the disk.
 JournalFigures measureJournal(const QString &folder, int appends)
 {
     JournalWriter writer(folder);
     if (auto failure = writer.start())
         qFatal("cannot start a journal in %s: %s", qPrintable(folder), qPrintable(failure->description));
+    const exchange::PictureRecord picture {
+        QStringLiteral("/scans/wing.jpg"), QSize(1732, 1155), 23.6, 23.6, false};
     std::vector<double> times;
     for (int i = 0; i < appends; ++i) {
-        const journal::SetCell change {1 + (i / 14) % 50, 1 + i % 14, QString::number(100 + i * 7.25)};
+        const int row = 1 + (i / 7) % 50;
+        const int col = 1 + 2 * (i % 7);
+        const journal::Action click {{journal::SetCell {row, col, QString::number(100 + i * 7.25)},
+            journal::SetCell {row, col + 1, QString::number(50 + i * 3.5)},
+            journal::RowPicture {row, picture}, journal::SetCursor {row, col + 2 > 14 ? 1 : col + 2}}};
         times.push_back(milliseconds([&] {
-            if (auto failure = writer.append(change))
+            if (auto failure = writer.append(click))
                 qFatal("journal append failed: %s", qPrintable(failure->description));
         }));
     }
     writer.removeOnCleanExit();
     return {median(times), *std::max_element(times.begin(), times.end())};
+}
 
+struct ClickFigures
+{
+    double recordsPerClick = 0;
+    JournalFigures time;
+};
+
+// Clicks through the real recording command with the journal kept: how many records each
+// writes, and how long a click takes from the command to the table with its record on disk.
+ClickFigures measureClicks(const QString &folder, int clicks)
+{
+    Program program;
+    program.venalis.keepJournal(folder);
+    JournalKeeper *keeper = program.venalis.journalKeeper();
+    const int before = journal::readJournal(keeper->filePath()).records;
+    std::vector<double> times;
+    for (int i = 0; i < clicks; ++i) {
+        const QPoint pixel(10 + i % 300, 20 + i % 200);
+        times.push_back(milliseconds([&] { commands::recordJunction(program.venalis, pixel); }));
+        // A full table starts again from an empty one.
+        if (program.venalis.document().row() == 50 && program.venalis.document().col() == 13)
+            break;
+    }
+    const int records = journal::readJournal(keeper->filePath()).records - before;
+    return {double(records) / double(times.size()),
+        {median(times), *std::max_element(times.begin(), times.end())}};
 }
 
 // The row-by-row JPEG decoder on scans of 24, 100 and 200 megapixels, against djpeg.
@@ -620,8 +658,9 @@ void loadAnswering(bool quick)
         longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
         const qint64 peak = statusKilobytes("VmHWM");
         const double decoded = double(width) * height * 4;
-        std::printf("  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
-                    "whole %7.1f ms\n",
+        std::printf(
+            "  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
+            "whole %7.1f ms\n",
             name, longestGap / 1e6, firstScreenful, whole);
         if (peakKnown && peak > 0)
             std::printf("         peak memory above the shown picture: %.3f x the decoded picture\n",
@@ -657,9 +696,14 @@ int main(int argc, char *argv[])
         const QStorageInfo storage(journalDir.path());
         const int appends = 200;
         const JournalFigures f = measureJournal(journalDir.path(), appends);
-        std::printf("One journalled change (append + sync to disk), %d appends on %s (%s)\n", appends,
-            qPrintable(storage.device()), qPrintable(storage.fileSystemType()));
-        std::printf("  median %.3f ms  worst %.3f ms (target under 5 ms)\n\n", f.median, f.worst);
+        std::printf("One journalled click (one record: two cells, the row's picture and the cursor; append + "
+                    "sync to disk), %d appends on %s (%s)\n",
+            appends, qPrintable(storage.device()), qPrintable(storage.fileSystemType()));
+        std::printf("  median %.3f ms  worst %.3f ms (target under 5 ms)\n", f.median, f.worst);
+        const ClickFigures c = measureClicks(journalDir.filePath(QStringLiteral("clicks")), 200);
+        std::printf("  clicks through the recording command: %.2f journal writes per click (target one); "
+                    "click with its record on disk median %.3f ms  worst %.3f ms\n\n",
+            c.recordsPerClick, c.time.median, c.time.worst);
         std::fflush(stdout);
     }
     if (application.arguments().contains(QStringLiteral("--journal")))
