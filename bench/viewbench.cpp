@@ -4,24 +4,24 @@
 // decoded row by row against djpeg; and what one journalled change costs, since the user
 // waits for it on every click.
 // Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg] [--zoom]
-#include "app/journalkeeper.h"
-#include "app/picturecommand.h"
-#include "app/pictureopening.h"
-#include "app/recording.h"
 #include "app/venalis.h"
-#include "core/document/measurementdocument.h"
+#include "app/journalkeeper.h"
+#include "app/recording.h"
 #include "core/journal/journalreader.h"
 #include "core/journal/journalwriter.h"
-#include "core/picture/jpegdecoder.h"
-#include "core/picture/pictureloader.h"
-#include "core/picture/pictureloadjob.h"
-#include "core/picture/wingpicture.h"
+#include "windows/mainwindow.h"
 #include "core/shell/desktop.h"
 #include "core/shell/settingsstore.h"
-#include "core/view/pictureviewport.h"
-#include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
+#include "app/picturecommand.h"
+#include "app/pictureopening.h"
+#include "core/picture/jpegdecoder.h"
+#include "core/picture/pictureloadjob.h"
+#include "core/picture/pictureloader.h"
+#include "core/document/measurementdocument.h"
+#include "core/picture/wingpicture.h"
+#include "core/view/pictureviewport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,8 +32,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -477,9 +477,8 @@ ZoomFigures measureZoom(Program &program, const QImage &image, int steps)
         std::vector<double> times;
         for (int i = 0; i < steps; ++i) {
             times.push_back(milliseconds([&] {
-                (i % 2 ? v : h)
-                    ->triggerAction((i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub
-                                                : QAbstractSlider::SliderSingleStepAdd);
+                (i % 2 ? v : h)->triggerAction(
+                    (i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
                 QCoreApplication::processEvents();
             }));
         }
@@ -515,8 +514,7 @@ void zoomFigures(bool quick)
     row("one scroll step at 25%", small.stepOut, large.stepOut, " (target within 1.5)");
     row("one scroll step at 100%", small.stepActual, large.stepActual, "");
     row("one scroll step at 800%", small.stepIn, large.stepIn, " (target within 1.5)");
-    std::printf(
-        "  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
+    std::printf("  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
 }
 
 struct JournalFigures
@@ -658,9 +656,8 @@ void loadAnswering(bool quick)
         longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
         const qint64 peak = statusKilobytes("VmHWM");
         const double decoded = double(width) * height * 4;
-        std::printf(
-            "  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
-            "whole %7.1f ms\n",
+        std::printf("  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
+                    "whole %7.1f ms\n",
             name, longestGap / 1e6, firstScreenful, whole);
         if (peakKnown && peak > 0)
             std::printf("         peak memory above the shown picture: %.3f x the decoded picture\n",
