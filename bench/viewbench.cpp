@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -551,11 +552,13 @@ JournalFigures measureJournal(const QString &folder, int appends)
 struct ClickFigures
 {
     double recordsPerClick = 0;
-    JournalFigures time;
+    JournalFigures click;
+    JournalFigures nextInput;
 };
 
 // Clicks through the real recording command with the journal kept: how many records each
-// writes, and how long a click takes from the command to the table with its record on disk.
+// writes, how long the click takes until its values are in the table (its record in the file),
+// and how long an input right after it waits for the record's sync to the disk.
 ClickFigures measureClicks(const QString &folder, int clicks)
 {
     Program program;
@@ -563,16 +566,17 @@ ClickFigures measureClicks(const QString &folder, int clicks)
     JournalKeeper *keeper = program.venalis.journalKeeper();
     const int before = journal::readJournal(keeper->filePath()).records;
     std::vector<double> times;
+    std::vector<double> waits;
     for (int i = 0; i < clicks; ++i) {
         const QPoint pixel(10 + i % 300, 20 + i % 200);
         times.push_back(milliseconds([&] { commands::recordJunction(program.venalis, pixel); }));
-        // A full table starts again from an empty one.
-        if (program.venalis.document().row() == 50 && program.venalis.document().col() == 13)
-            break;
+        // A key the program ignores: it passes the journal's gate like any input.
+        QKeyEvent key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        waits.push_back(milliseconds([&] { QCoreApplication::sendEvent(program.venalis.mainWindow(), &key); }));
     }
     const int records = journal::readJournal(keeper->filePath()).records - before;
-    return {double(records) / double(times.size()),
-        {median(times), *std::max_element(times.begin(), times.end())}};
+    return {double(records) / double(times.size()), {median(times), *std::max_element(times.begin(), times.end())},
+        {median(waits), *std::max_element(waits.begin(), waits.end())}};
 }
 
 // The row-by-row JPEG decoder on scans of 24, 100 and 200 megapixels, against djpeg.
@@ -698,9 +702,14 @@ int main(int argc, char *argv[])
             appends, qPrintable(storage.device()), qPrintable(storage.fileSystemType()));
         std::printf("  median %.3f ms  worst %.3f ms (target under 5 ms)\n", f.median, f.worst);
         const ClickFigures c = measureClicks(journalDir.filePath(QStringLiteral("clicks")), 200);
-        std::printf("  clicks through the recording command: %.2f journal writes per click (target one); "
-                    "click with its record on disk median %.3f ms  worst %.3f ms\n\n",
-            c.recordsPerClick, c.time.median, c.time.worst);
+        std::printf("  %d clicks through the recording command: %.2f journal writes per click (target one)\n", 200,
+            c.recordsPerClick);
+        std::printf("  click until its values are in the table and its record in the file: median %.3f ms  worst "
+                    "%.3f ms\n",
+            c.click.median, c.click.worst);
+        std::printf("  an input right after it, held until the record is on the disk: median %.3f ms  worst %.3f "
+                    "ms\n\n",
+            c.nextInput.median, c.nextInput.worst);
         std::fflush(stdout);
     }
     if (application.arguments().contains(QStringLiteral("--journal")))

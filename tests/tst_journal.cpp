@@ -709,6 +709,33 @@ private Q_SLOTS:
         QVERIFY2(result.note.contains(QLatin1String("later changes are lost")), qPrintable(result.note));
     }
 
+    // With the sync on the writer's own thread, each record is in the file when append()
+    // returns (what a crash of the program leaves) and on the disk once waitForDisk() returns;
+    // a restart and a clean exit wait for it.
+    void backgroundSyncKeepsEveryRecord()
+    {
+        QTemporaryDir dir;
+        Journal journal(dir.path());
+        journal.writer().setBackgroundSync(true);
+        QVERIFY(!journal.start());
+        for (int row = 1; row <= 20; ++row) {
+            QVERIFY(!journal.record(Action {{SetCell {row, 1, QString::number(row)},
+                SetCell {row, 2, QStringLiteral("5")}, SetCursor {row, 3}}}));
+            QVERIFY(readJournal(journal.writer().filePath()).state == journal.state());
+        }
+        QVERIFY(!journal.waitForDisk());
+        QVERIFY(!journal.record(Saved {QStringLiteral("/d/w.bee")}));
+        QVERIFY(!journal.record(SetCell {21, 1, QStringLiteral("7")}));
+        QVERIFY(!journal.waitForDisk());
+        const ReadResult result = readJournal(journal.writer().filePath());
+        QCOMPARE(result.status, ReadResult::Whole);
+        QVERIFY(result.state == journal.state());
+        QCOMPARE(result.state.unsavedWings(), 1);
+        const QString path = journal.writer().filePath();
+        journal.closeCleanly();
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     // Records that each claim the rest of the file: the search past them stays linear (the
     // quadratic search took minutes on a megabyte), and the journal counts as damaged.
     void craftedLengthsAreSearchedOnce()

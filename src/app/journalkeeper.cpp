@@ -8,7 +8,9 @@
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <algorithm>
 
 namespace {
@@ -98,6 +100,15 @@ void JournalKeeper::start()
     }
     m_started = true;
     m_failing = false;
+    // The sync leaves the main thread: a click shows its values at once, and the next input
+    // waits (in eventFilter) only for what is still being synced. Every record is in the file
+    // before the action's handler returns, so a crash of the program loses nothing; a power cut
+    // can take only a record that no later input has built on, as with a sync on this thread.
+    if (QCoreApplication::instance()) {
+        m_journal.writer().setBackgroundSync(true);
+        QCoreApplication::instance()->installEventFilter(this);
+        m_syncingInBackground = true;
+    }
     // The document may already hold a table: the journal begins from it.
     if (m_document.hasValues() || !m_document.datafilename().isEmpty()
         || !m_document.rowPictureRecords().isEmpty()) {
@@ -156,7 +167,9 @@ void JournalKeeper::record(const journal::Action &action)
         reportFailure(*failure);
         return;
     }
-    m_failing = false;
+    // With the sync in the background the journal has worked only once the sync has.
+    if (!m_syncingInBackground)
+        m_failing = false;
 }
 
 void JournalKeeper::recordWhole(const JournalChange &change)
@@ -275,6 +288,33 @@ void JournalKeeper::rebuild(const JournalState &state)
     m_changedCells.clear();
     m_picturesChanged = false;
     m_rebuilding = false;
+}
+
+bool JournalKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::Drop:
+    case QEvent::Close:
+        if (m_started && !m_closed) {
+            if (auto failure = m_journal.waitForDisk())
+                reportFailure(*failure);
+            else if (!m_journal.behind())
+                m_failing = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void JournalKeeper::applicationQuitting()

@@ -43,6 +43,10 @@ public:
     void mainWindowUnloaded() { m_unloaded = true; }
     void applicationQuitting();
 
+protected:
+    // Holds each input until the journal's records are on the disk.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void cellChanged(int row, int col);
     void flushUnlessInBatch();
@@ -67,6 +71,7 @@ private:
     // The last write failed and the user was told; the next failure after a write that worked
     // is told again.
     bool m_failing = false;
+    bool m_syncingInBackground = false;
     // Changes the keeper makes itself (a recovery rebuilding the table) are already journalled.
     bool m_rebuilding = false;
     int m_batchDepth = 0;

@@ -61,6 +61,14 @@ std::optional<Failure> Journal::record(const journal::Action &action)
     return refused;
 }
 
+std::optional<Failure> Journal::waitForDisk()
+{
+    auto failure = m_writer.waitForDisk();
+    if (failure)
+        m_behind = true;
+    return failure;
+}
+
 std::optional<Failure> Journal::adopt(const JournalState &state)
 {
     // The state is the document's whatever the disk says: a journal that could not take it

@@ -20,6 +20,11 @@ public:
     std::optional<Failure> record(const JournalChange &change);
     std::optional<Failure> record(const journal::Action &action);
 
+    // Returns once every record is on the disk (see JournalWriter::setBackgroundSync()). A
+    // sync that failed may have lost records the file still shows: the next record is then
+    // the whole state.
+    std::optional<Failure> waitForDisk();
+
     // Continues from recovered work: the journal now holds exactly this state.
     std::optional<Failure> adopt(const JournalState &state);
 

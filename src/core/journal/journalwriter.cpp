@@ -10,6 +10,9 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,13 +32,9 @@ QString lockPathFor(const QString &journalPath)
     return path + LockSuffix;
 }
 
-bool syncFile(QFileDevice &file)
+namespace {
+bool syncHandle(int handle)
 {
-    if (!file.flush())
-        return false;
-    const int handle = file.handle();
-    if (handle < 0)
-        return false;
 #if defined(Q_OS_WIN)
     return ::_commit(handle) == 0;
 #elif defined(Q_OS_UNIX)
@@ -52,6 +51,17 @@ bool syncFile(QFileDevice &file)
 #else
     return true;
 #endif
+}
+} // namespace
+
+bool syncFile(QFileDevice &file)
+{
+    if (!file.flush())
+        return false;
+    const int handle = file.handle();
+    if (handle < 0)
+        return false;
+    return syncHandle(handle);
 }
 
 bool syncFolder(const QString &folder)
@@ -143,12 +153,103 @@ std::optional<Failure> makePrivateFolder(const QString &folder)
 
 using namespace journal;
 
+// Syncs the journal's file on a thread of its own: the main thread says how many records are
+// written, and waits (before the next input) until the thread has synced as many.
+class JournalWriter::SyncThread
+{
+public:
+    explicit SyncThread(int handle)
+        : m_handle(handle)
+        , m_thread([this] { run(); })
+    { }
+    ~SyncThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void written()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_written;
+        }
+        m_wake.notify_all();
+    }
+
+    // 0 once everything written is synced, or the error of a sync that failed.
+    int waitForDisk()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_synced >= m_written; });
+        return std::exchange(m_error, 0);
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_synced < m_written; });
+            if (m_synced >= m_written && m_stop)
+                return;
+            const quint64 target = m_written;
+            lock.unlock();
+            errno = 0;
+            const bool synced = syncHandle(m_handle);
+            const int error = synced ? 0 : (errno ? errno : EIO);
+            lock.lock();
+            if (error != 0 && m_error == 0)
+                m_error = error;
+            m_synced = target;
+            m_done.notify_all();
+        }
+    }
+
+    const int m_handle;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    quint64 m_written = 0;
+    quint64 m_synced = 0;
+    int m_error = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 JournalWriter::JournalWriter(const QString &folder)
     : m_folder(folder)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
 { }
 
-JournalWriter::~JournalWriter() = default;
+JournalWriter::~JournalWriter()
+{
+    // Whatever was written reaches the disk before the file closes.
+    m_syncThread.reset();
+}
+
+void JournalWriter::setBackgroundSync(bool background)
+{
+    if (background == m_background)
+        return;
+    m_syncThread.reset();
+    if (background && isStarted())
+        m_syncThread = std::make_unique<SyncThread>(m_file.handle());
+    m_background = background;
+}
+
+std::optional<Failure> JournalWriter::waitForDisk()
+{
+    if (!m_syncThread)
+        return std::nullopt;
+    if (const int error = m_syncThread->waitForDisk())
+        return systemFailure(error);
+    return std::nullopt;
+}
 
 QByteArray JournalWriter::headerRecord(const QDateTime &time) const
 {
@@ -195,6 +296,8 @@ std::optional<Failure> JournalWriter::start()
         return failure;
     }
     syncFolder(m_folder);
+    if (m_background)
+        m_syncThread = std::make_unique<SyncThread>(m_file.handle());
     return std::nullopt;
 }
 
@@ -203,10 +306,14 @@ std::optional<Failure> JournalWriter::writeDurably(const QByteArray &bytes)
     const qint64 before = m_file.size();
     int error = 0;
     errno = 0;
-    if (m_file.write(bytes) != bytes.size())
+    if (m_file.write(bytes) != bytes.size()) {
         error = errno ? errno : EIO;
-    else if (!syncFile(m_file))
+    } else if (m_syncThread) {
+        m_syncThread->written();
+        return std::nullopt;
+    } else if (!syncFile(m_file)) {
         error = errno ? errno : EIO;
+    }
     if (error == 0)
         return std::nullopt;
     // Take back what part of the record reached the file, so that the next one follows a
@@ -267,7 +374,9 @@ std::optional<Failure> JournalWriter::restartFrom(const JournalState &state)
         replacement.cancelWriting();
         return systemFailure(error);
     }
-    // Windows renames only over a closed file.
+    // The new file is synced whole; the old one's pending sync no longer matters. Windows
+    // renames only over a closed file.
+    m_syncThread.reset();
     m_file.close();
     errno = 0;
     const bool replaced = replacement.commit();
@@ -277,6 +386,8 @@ std::optional<Failure> JournalWriter::restartFrom(const JournalState &state)
         m_lock.reset();
         return systemFailure(error);
     }
+    if (m_background)
+        m_syncThread = std::make_unique<SyncThread>(m_file.handle());
     if (!replaced)
         return systemFailure(renameError);
     m_sequence = 1;
@@ -289,6 +400,7 @@ void JournalWriter::removeOnCleanExit()
 {
     if (!isStarted())
         return;
+    m_syncThread.reset();
     m_file.close();
     QFile::remove(m_path);
     syncFolder(m_folder);

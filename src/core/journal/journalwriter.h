@@ -62,6 +62,16 @@ public:
     // The program ends with nothing left to recover: the journal and its lock go.
     void removeOnCleanExit();
 
+    // Where the sync to the disk runs. By default on the caller's thread: each append returns
+    // once its record is on the disk. In the background: each append returns once its record is
+    // in the file (a crash of the program can no longer lose it), a thread of the writer's own
+    // syncs it, and waitForDisk() waits for that sync; the caller calls it before it takes the
+    // next input, so that a power cut, too, can lose no record that an input built on.
+    void setBackgroundSync(bool background);
+    // Returns once every record appended is on the disk; the failure of a background sync,
+    // once (the records since are in the file, but perhaps not on the disk).
+    std::optional<Failure> waitForDisk();
+
     // The time stamped on the last change written.
     QDateTime lastWritten() const { return m_lastWritten; }
     QString filePath() const { return m_path; }
@@ -71,6 +81,7 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
+    class SyncThread;
     std::optional<Failure> appendRecord(const journal::Record &record);
     std::optional<Failure> writeDurably(const QByteArray &bytes);
     QByteArray headerRecord(const QDateTime &time) const;
@@ -84,4 +95,7 @@ private:
     QDateTime m_lastWritten;
     // The number of the last record written whole; the next is one more.
     quint32 m_sequence = 0;
+    bool m_background = false;
+    // Declared last: it goes first, before the file it syncs.
+    std::unique_ptr<SyncThread> m_syncThread;
 };
