@@ -15,10 +15,16 @@
 #include "windows/mainwindow.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 // A program with its journal in folder, its main window there (hidden) as after a start.
@@ -72,6 +78,7 @@ private Q_SLOTS:
     void damagedJournalIsSaidAndKept();
     void recoverBeforeTheJournalStarted();
     void refusedJournalIsNamed();
+    void failingWriteIsSaidWithItsReason();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -478,6 +485,50 @@ void TestJournalKeeper::refusedJournalIsNamed()
     QCOMPARE(next.desktop.boxes.size(), 1);
     QVERIFY(next.desktop.boxes.first().text.contains(QLatin1String("other users may change it")));
     QVERIFY(next.desktop.boxes.first().text.contains(QDir::toNativeSeparators(m_folder)));
+}
+
+// A failing write is said with the system's reason, once while it goes on failing and again
+// after the journal worked in between; the journal stays whole.
+void TestJournalKeeper::failingWriteIsSaidWithItsReason()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs a file size limit to make a write fail");
+#else
+    std::signal(SIGXFSZ, SIG_IGN);
+    Program program(m_folder);
+    commands::recordJunction(program.venalis, QPoint(10, 30));
+    const QString path = program.keeper().filePath();
+    rlimit unlimited;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto failClicks = [&](int clicks) {
+        rlimit limited = unlimited;
+        limited.rlim_cur = QFileInfo(path).size() + 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        for (int i = 0; i < clicks; ++i)
+            commands::recordJunction(program.venalis, QPoint(20 + i, 40));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    };
+    // An input the program ignores: it passes the journal's wait for the disk.
+    const auto input = [&] {
+        QKeyEvent key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(program.venalis.mainWindow(), &key);
+    };
+    failClicks(3);
+    input();
+    QCOMPARE(program.desktop.boxes.size(), 1);
+    QVERIFY2(program.desktop.boxes.first().text.contains(qt_error_string(EFBIG)),
+        qPrintable(program.desktop.boxes.first().text));
+    commands::recordJunction(program.venalis, QPoint(60, 70));
+    input();
+    failClicks(1);
+    QCOMPARE(program.desktop.boxes.size(), 2);
+    commands::recordJunction(program.venalis, QPoint(80, 90));
+    const journal::ReadResult read = journal::readJournal(path);
+    QCOMPARE(read.status, journal::ReadResult::Whole);
+    for (int col = 1; col <= 14; ++col)
+        QCOMPARE(read.state.text(1, col), program.document().text(1, col));
+    QVERIFY(!program.document().text(1, 12).isEmpty());
+#endif
 }
 
 QTEST_MAIN(TestJournalKeeper)
