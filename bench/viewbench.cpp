@@ -5,6 +5,9 @@
 // waits for it on every click.
 // Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg] [--zoom]
 #include "app/venalis.h"
+#include "app/journalkeeper.h"
+#include "app/recording.h"
+#include "core/journal/journalreader.h"
 #include "core/journal/journalwriter.h"
 #include "windows/mainwindow.h"
 #include "core/shell/desktop.h"
@@ -25,6 +28,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -520,23 +524,59 @@ struct JournalFigures
     double worst = 0;
 };
 
-// Appends of one recorded coordinate each, every one written and synced to the disk.
+// Appends of what one click records (its two cells, its row's picture and the cursor move, one
+// record), every one written and synced to the disk.
 JournalFigures measureJournal(const QString &folder, int appends)
 {
     JournalWriter writer(folder);
     if (auto failure = writer.start())
         qFatal("cannot start a journal in %s: %s", qPrintable(folder), qPrintable(failure->description));
+    const exchange::PictureRecord picture {
+        QStringLiteral("/scans/wing.jpg"), QSize(1732, 1155), 23.6, 23.6, false};
     std::vector<double> times;
     for (int i = 0; i < appends; ++i) {
-        const journal::SetCell change {1 + (i / 14) % 50, 1 + i % 14, QString::number(100 + i * 7.25)};
+        const int row = 1 + (i / 7) % 50;
+        const int col = 1 + 2 * (i % 7);
+        const journal::Action click {{journal::SetCell {row, col, QString::number(100 + i * 7.25)},
+            journal::SetCell {row, col + 1, QString::number(50 + i * 3.5)},
+            journal::RowPicture {row, picture}, journal::SetCursor {row, col + 2 > 14 ? 1 : col + 2}}};
         times.push_back(milliseconds([&] {
-            if (auto failure = writer.append(change))
+            if (auto failure = writer.append(click))
                 qFatal("journal append failed: %s", qPrintable(failure->description));
         }));
     }
     writer.removeOnCleanExit();
     return {median(times), *std::max_element(times.begin(), times.end())};
+}
 
+struct ClickFigures
+{
+    double recordsPerClick = 0;
+    JournalFigures click;
+    JournalFigures nextInput;
+};
+
+// Clicks through the real recording command with the journal kept: how many records each
+// writes, how long the click takes until its values are in the table (its record in the file),
+// and how long an input right after it waits for the record's sync to the disk.
+ClickFigures measureClicks(const QString &folder, int clicks)
+{
+    Program program;
+    program.venalis.keepJournal(folder);
+    JournalKeeper *keeper = program.venalis.journalKeeper();
+    const int before = journal::readJournal(keeper->filePath()).records;
+    std::vector<double> times;
+    std::vector<double> waits;
+    for (int i = 0; i < clicks; ++i) {
+        const QPoint pixel(10 + i % 300, 20 + i % 200);
+        times.push_back(milliseconds([&] { commands::recordJunction(program.venalis, pixel); }));
+        // A key the program ignores: it passes the journal's gate like any input.
+        QKeyEvent key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        waits.push_back(milliseconds([&] { QCoreApplication::sendEvent(program.venalis.mainWindow(), &key); }));
+    }
+    const int records = journal::readJournal(keeper->filePath()).records - before;
+    return {double(records) / double(times.size()), {median(times), *std::max_element(times.begin(), times.end())},
+        {median(waits), *std::max_element(waits.begin(), waits.end())}};
 }
 
 // The row-by-row JPEG decoder on scans of 24, 100 and 200 megapixels, against djpeg.
@@ -657,9 +697,19 @@ int main(int argc, char *argv[])
         const QStorageInfo storage(journalDir.path());
         const int appends = 200;
         const JournalFigures f = measureJournal(journalDir.path(), appends);
-        std::printf("One journalled change (append + sync to disk), %d appends on %s (%s)\n", appends,
-            qPrintable(storage.device()), qPrintable(storage.fileSystemType()));
-        std::printf("  median %.3f ms  worst %.3f ms (target under 5 ms)\n\n", f.median, f.worst);
+        std::printf("One journalled click (one record: two cells, the row's picture and the cursor; append + "
+                    "sync to disk), %d appends on %s (%s)\n",
+            appends, qPrintable(storage.device()), qPrintable(storage.fileSystemType()));
+        std::printf("  median %.3f ms  worst %.3f ms (target under 5 ms)\n", f.median, f.worst);
+        const ClickFigures c = measureClicks(journalDir.filePath(QStringLiteral("clicks")), 200);
+        std::printf("  %d clicks through the recording command: %.2f journal writes per click (target one)\n", 200,
+            c.recordsPerClick);
+        std::printf("  click until its values are in the table and its record in the file: median %.3f ms  worst "
+                    "%.3f ms\n",
+            c.click.median, c.click.worst);
+        std::printf("  an input right after it, held until the record is on the disk: median %.3f ms  worst %.3f "
+                    "ms\n\n",
+            c.nextInput.median, c.nextInput.worst);
         std::fflush(stdout);
     }
     if (application.arguments().contains(QStringLiteral("--journal")))

@@ -5,7 +5,7 @@
 # earlier runs here found. Prints each target's execution count.
 # A crash, a broken check, a leak, a hang or a memory blow-up fails the run; the input is
 # kept in build-fuzz/findings and printed, to become a case in tests/tst_fuzzregressions.cpp.
-#   fuzz/run.sh [SECONDS] [TARGET...]      (default 60 seconds, all three targets)
+#   fuzz/run.sh [SECONDS] [TARGET...]      (default 60 seconds, all four targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -14,7 +14,7 @@ seconds=${1:-60}
 seed=${FUZZ_SEED:-1}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture fuzz_settings fuzz_companion)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture fuzz_settings fuzz_companion fuzz_journal)
 
 build="build-fuzz"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
@@ -31,6 +31,8 @@ options() {
     fuzz_picture) echo "-max_len=8192 -rss_limit_mb=2560 -timeout=30" ;;
     fuzz_settings) echo "-max_len=4096 -rss_limit_mb=1024 -timeout=10" ;;
     fuzz_companion) echo "-max_len=16384 -rss_limit_mb=1024 -timeout=10 -dict=fuzz/companion.dict" ;;
+    # A snapshot of a full table is a few kilobytes; a whole journal of one session a few tens.
+    fuzz_journal) echo "-max_len=65536 -rss_limit_mb=1024 -timeout=10 -dict=fuzz/journal.dict" ;;
     *) echo "fuzz: unknown target $1" >&2; exit 2 ;;
     esac
 }

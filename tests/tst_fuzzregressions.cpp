@@ -1,8 +1,10 @@
 // What the fuzzers found, replayed through the real readers: every input kept in
 // fuzz/regressions, and the same faults in fixtures made here for each picture format. A
 // cut-off picture must be refused, never shown with its lost part filled in; a whole one must
-// still open, whatever the checks for cuts look at.
+// still open, whatever the checks for cuts look at. Journals (the fuzzer's seeds, real ones,
+// and what it found) replay to a state the table can hold, which a snapshot gives back whole.
 #include "core/exchange/companionfile.h"
+#include "core/journal/journalreader.h"
 #include "core/picture/pictureloader.h"
 #include "support/testpictures.h"
 
@@ -103,6 +105,8 @@ private Q_SLOTS:
     void cutOffPicturesRefused();
     void wholePicturesOpen_data();
     void wholePicturesOpen();
+    void journals_data();
+    void journals();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -302,6 +306,34 @@ void TestFuzzRegressions::wholePicturesOpen()
     const PictureLoad load = loadPicture(write(name, bytes));
     QVERIFY2(!load.failure, load.failure ? qPrintable(load.failure->description) : "");
     QCOMPARE(load.image.size(), size);
+}
+
+void TestFuzzRegressions::journals_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *folder : {"/corpus/journal", "/regressions/journal"}) {
+        const QDir dir(QStringLiteral(VENALIS_FUZZ_DIR) + QLatin1String(folder));
+        for (const QString &name : dir.entryList(QDir::Files))
+            QTest::newRow(qPrintable(QLatin1String(folder + 1) + QLatin1Char('/') + name))
+                << dir.filePath(name);
+    }
+}
+
+void TestFuzzRegressions::journals()
+{
+    QFETCH(QString, path);
+    const journal::ReadResult result = journal::replay(fileBytes(path));
+    QCOMPARE(result.note.isEmpty(),
+        result.status == journal::ReadResult::Whole || result.status == journal::ReadResult::CutShort);
+    if (result.status == journal::ReadResult::Unreadable)
+        return;
+    QVERIFY(result.state.row >= 1 && result.state.row <= journal::Rows);
+    QVERIFY(result.state.col >= 1 && result.state.col <= journal::Columns);
+    const QByteArray again = journal::encodeRecord(journal::Header {}, QDateTime(), 0)
+        + journal::encodeRecord(journal::Snapshot {result.state}, QDateTime(), 1);
+    const journal::ReadResult reread = journal::replay(again);
+    QCOMPARE(reread.status, journal::ReadResult::Whole);
+    QVERIFY(reread.state == result.state);
 }
 
 QTEST_GUILESS_MAIN(TestFuzzRegressions)

@@ -5,17 +5,26 @@
 #include "app/picturecommand.h"
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
+#include "core/exchange/companionfile.h"
 #include "core/journal/journalreader.h"
 #include "core/journal/journalstate.h"
 #include "core/journal/recoveryquestion.h"
+#include "support/fakedesktop.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
 #include "windows/mainwindow.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 // A program with its journal in folder, its main window there (hidden) as after a start.
@@ -64,6 +73,12 @@ private Q_SLOTS:
     void cleanExitRemovesTheJournal_data();
     void cleanExitRemovesTheJournal();
     void writeFailureIsReportedOnce();
+    void clickIsOneWholeRecord();
+    void recoveredTableWritesTheSameCompanion();
+    void damagedJournalIsSaidAndKept();
+    void recoverBeforeTheJournalStarted();
+    void refusedJournalIsNamed();
+    void failingWriteIsSaidWithItsReason();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -326,6 +341,194 @@ void TestJournalKeeper::writeFailureIsReportedOnce()
         QStringLiteral("Venalis cannot write its recovery journal")));
     // The program went on.
     QVERIFY(program.document().hasValues());
+}
+
+// One click is one record, and a record cut anywhere gives back the whole click or none of it:
+// never an x without its y.
+void TestJournalKeeper::clickIsOneWholeRecord()
+{
+    Program program(m_folder);
+    const QString picture = m_dir->filePath(QStringLiteral("wing.png"));
+    QVERIFY(testPattern(200, 120).save(picture));
+    commands::openPictureAt(program.venalis, picture);
+    QVERIFY(program.finishPictureLoad());
+    const QString path = program.keeper().filePath();
+    commands::recordJunction(program.venalis, QPoint(10, 30));
+    const qint64 before = QFileInfo(path).size();
+    const int recordsBefore = journal::readJournal(path).records;
+    commands::recordJunction(program.venalis, QPoint(40, 50));
+    QCOMPARE(journal::readJournal(path).records, recordsBefore + 1);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (qsizetype cut = before; cut < bytes.size(); ++cut) {
+        const JournalState state = journal::replay(bytes.first(cut)).state;
+        const bool none = state.text(1, 3).isEmpty() && state.text(1, 4).isEmpty() && state.col == 3;
+        QVERIFY2(none, qPrintable(QString::number(cut)));
+    }
+    const JournalState whole = journal::replay(bytes).state;
+    QCOMPARE(whole.text(1, 3), QStringLiteral("40"));
+    QCOMPARE(whole.text(1, 4), QStringLiteral("50"));
+    QCOMPARE(whole.col, 5);
+    // Undo is one action too.
+    program.document().undoStack()->undo();
+    QCOMPARE(journal::readJournal(path).records, recordsBefore + 2);
+    QVERIFY2(program.desktop.problems().isEmpty(), qPrintable(program.desktop.problems()));
+}
+
+// A recovered table writes the companion the table had before the crash: each row's picture
+// record exactly as it was, pixels that are not square included.
+void TestJournalKeeper::recoveredTableWritesTheSameCompanion()
+{
+    const QString data = m_dir->filePath(QStringLiteral("wings.bee"));
+    const auto companion = [&](MeasurementDocument &document) {
+        const QByteArray bytes = document.gridtext().toLatin1();
+        return exchange::companionBytes(bytes,
+            exchange::picturesByLine(exchange::completeRows(document.table()), document.rowPictureRecords()),
+            QFileInfo(data).absolutePath());
+    };
+    QByteArray before;
+    QString question;
+    {
+        Program crashed(m_folder);
+        for (int row = 1; row <= 3; ++row) {
+            for (int col = 1; col <= 14; ++col)
+                crashed.document().setText(row, col, QString::number(row * 100 + col));
+        }
+        // 600 x 300 dots per inch, and a name with control characters.
+        crashed.document().setRowPictureRecord(1,
+            exchange::PictureRecord {
+                m_dir->filePath(QStringLiteral("a.tif")), QSize(4000, 2000), 600 / 25.4, 300 / 25.4, false});
+        crashed.document().setRowPictureRecord(3,
+            exchange::PictureRecord {
+                m_dir->filePath(QStringLiteral("b\x01\n.jpg")), QSize(1732, 1155), 23.622, 23.622, true});
+        before = companion(crashed.document());
+        question = journal::recoveryQuestion(crashed.keeper().state());
+        QVERIFY2(crashed.desktop.problems().isEmpty(), qPrintable(crashed.desktop.problems()));
+    }
+    QVERIFY(before.contains("a.tif"));
+    Program next(m_folder);
+    next.desktop.expectQuestion(question, QStringLiteral("Recover"));
+    next.venalis.offerRecovery();
+    QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
+    QCOMPARE(companion(next.document()), before);
+    QCOMPARE(next.document().rowPictureRecord(1)->pixelsPerMillimetreY, 300 / 25.4);
+    QCOMPARE(next.document().rowPictureRecord(3)->path, m_dir->filePath(QStringLiteral("b\x01\n.jpg")));
+}
+
+// A journal that replays to nothing is not set aside in silence: it is named, and kept.
+void TestJournalKeeper::damagedJournalIsSaidAndKept()
+{
+    QString path;
+    {
+        Program crashed(m_folder);
+        measureThreeWings(crashed);
+        path = crashed.keeper().filePath();
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // A byte of the first record after the header: everything after it follows a hole.
+    const qsizetype at = journal::decodeRecord(bytes).size + journal::FrameSize + 5;
+    bytes[at] = char(bytes[at] ^ 0x20);
+    QVERIFY(file.seek(0));
+    file.write(bytes);
+    file.close();
+
+    Program next(m_folder);
+    next.venalis.offerRecovery();
+    QCOMPARE(next.desktop.boxes.size(), 1);
+    const QString text = next.desktop.boxes.first().text;
+    QVERIFY2(text.contains(QLatin1String("damaged")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("kept as")), qPrintable(text));
+    const QStringList aside = QDir(m_folder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(text.contains(aside.first()));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// Recover answered by a program whose own journal had not started: the work comes back, and
+// the program's journal holds it from then on.
+void TestJournalKeeper::recoverBeforeTheJournalStarted()
+{
+    QString question;
+    {
+        Program crashed(m_folder);
+        measureThreeWings(crashed);
+        question = journal::recoveryQuestion(crashed.keeper().state());
+    }
+    MeasurementDocument document;
+    FakeDesktop desktop;
+    JournalKeeper keeper(document, desktop, m_folder);
+    desktop.expectQuestion(question, QStringLiteral("Recover"));
+    keeper.offerRecovery();
+    QVERIFY2(desktop.problems().isEmpty(), qPrintable(desktop.problems()));
+    QVERIFY(document.hasValues());
+    QVERIFY(!keeper.filePath().isEmpty());
+    QCOMPARE(journal::readJournal(keeper.filePath()).state.unsavedWings(), 3);
+}
+
+// Work that cannot be looked at is named with its place.
+void TestJournalKeeper::refusedJournalIsNamed()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    {
+        Program crashed(m_folder);
+        measureThreeWings(crashed);
+        QFile::setPermissions(crashed.keeper().filePath(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    }
+    Program next(m_folder);
+    next.venalis.offerRecovery();
+    QVERIFY(next.desktop.questions.isEmpty());
+    QCOMPARE(next.desktop.boxes.size(), 1);
+    QVERIFY(next.desktop.boxes.first().text.contains(QLatin1String("other users may change it")));
+    QVERIFY(next.desktop.boxes.first().text.contains(QDir::toNativeSeparators(m_folder)));
+}
+
+// A failing write is said with the system's reason, once while it goes on failing and again
+// after the journal worked in between; the journal stays whole.
+void TestJournalKeeper::failingWriteIsSaidWithItsReason()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs a file size limit to make a write fail");
+#else
+    std::signal(SIGXFSZ, SIG_IGN);
+    Program program(m_folder);
+    commands::recordJunction(program.venalis, QPoint(10, 30));
+    const QString path = program.keeper().filePath();
+    rlimit unlimited;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto failClicks = [&](int clicks) {
+        rlimit limited = unlimited;
+        limited.rlim_cur = QFileInfo(path).size() + 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        for (int i = 0; i < clicks; ++i)
+            commands::recordJunction(program.venalis, QPoint(20 + i, 40));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    };
+    // An input the program ignores: it passes the journal's wait for the disk.
+    const auto input = [&] {
+        QKeyEvent key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(program.venalis.mainWindow(), &key);
+    };
+    failClicks(3);
+    input();
+    QCOMPARE(program.desktop.boxes.size(), 1);
+    QVERIFY2(program.desktop.boxes.first().text.contains(qt_error_string(EFBIG)),
+        qPrintable(program.desktop.boxes.first().text));
+    commands::recordJunction(program.venalis, QPoint(60, 70));
+    input();
+    failClicks(1);
+    QCOMPARE(program.desktop.boxes.size(), 2);
+    commands::recordJunction(program.venalis, QPoint(80, 90));
+    const journal::ReadResult read = journal::readJournal(path);
+    QCOMPARE(read.status, journal::ReadResult::Whole);
+    for (int col = 1; col <= 14; ++col)
+        QCOMPARE(read.state.text(1, col), program.document().text(1, col));
+    QVERIFY(!program.document().text(1, 12).isEmpty());
+#endif
 }
 
 QTEST_MAIN(TestJournalKeeper)

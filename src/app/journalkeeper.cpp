@@ -2,12 +2,16 @@
 
 #include "core/document/measurementdocument.h"
 #include "core/journal/abandonedjournal.h"
+#include "core/journal/journalreader.h"
 #include "core/journal/journalstate.h"
 #include "core/journal/recoveryquestion.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <algorithm>
 
 namespace {
 journal::Cells cellsOf(const MeasurementDocument &document)
@@ -29,55 +33,37 @@ JournalKeeper::JournalKeeper(
     , m_folder(folder)
     , m_journal(folder)
 {
-    connect(&document, &MeasurementDocument::cellChanged, this, &JournalKeeper::recordCell);
-    connect(&document, &MeasurementDocument::cursorMoved, this, &JournalKeeper::recordCursor);
-    connect(&document, &MeasurementDocument::tableReset, this, [this] {
-        m_journalledRowPictures.clear();
-        record(journal::NewTable {});
+    connect(&document, &MeasurementDocument::cellChanged, this, &JournalKeeper::cellChanged);
+    connect(&document, &MeasurementDocument::cursorMoved, this, &JournalKeeper::flushUnlessInBatch);
+    connect(&document, &MeasurementDocument::rowPicturesChanged, this, [this] {
+        m_picturesChanged = true;
+        flushUnlessInBatch();
     });
-    connect(&document, &MeasurementDocument::pictureChanged, this, &JournalKeeper::recordPicture);
+    connect(&document, &MeasurementDocument::tableReset, this, [this] { recordWhole(journal::NewTable {}); });
+    connect(&document, &MeasurementDocument::pictureChanged, this, [this] {
+        // Closing the picture window forgets the picture, but recovery still reopens the last
+        // one the user measured on.
+        const QString path = m_document.picturePath();
+        if (path.isEmpty())
+            return;
+        const QSize size = m_document.pictureSize();
+        recordWhole(journal::OpenedPicture {path, size.width(), size.height()});
+    });
     connect(&document, &MeasurementDocument::batchStarted, this, [this] { ++m_batchDepth; });
     connect(&document, &MeasurementDocument::batchFinished, this, [this] {
-        if (m_batchDepth > 0 && --m_batchDepth == 0)
-            recordBatch();
+        if (m_batchDepth > 0)
+            --m_batchDepth;
+        flushUnlessInBatch();
     });
     // The data file name does not change with a save, so the journal keeps the document's.
     connect(&document, &MeasurementDocument::dataFileSaved, this,
-        [this] { record(journal::Saved {m_document.datafilename()}); });
+        [this] { recordWhole(journal::Saved {m_document.datafilename()}); });
     connect(&document, &MeasurementDocument::dataFileOpened, this, [this](const QString &fileName) {
-        record(journal::OpenedDataFile {fileName, cellsOf(m_document)});
+        recordWhole(journal::OpenedDataFile {fileName, cellsOf(m_document)});
         // The journal starts again from the opened file: its rows' pictures go in afresh.
-        m_journalledRowPictures.clear();
-        recordRowPictures();
+        m_picturesChanged = true;
+        flushUnlessInBatch();
     });
-    connect(&document, &MeasurementDocument::rowPicturesChanged, this, &JournalKeeper::recordRowPictures);
-}
-
-void JournalKeeper::recordRowPictures()
-{
-    const exchange::RowPictures &now = m_document.rowPictureRecords();
-    for (int row = 1; row <= journal::Rows; ++row) {
-        const auto before = m_journalledRowPictures.constFind(row);
-        const auto after = now.constFind(row);
-        const bool had = before != m_journalledRowPictures.cend();
-        const bool has = after != now.cend();
-        if (had == has && (!has || *before == *after))
-            continue;
-        journal::RowPicture change;
-        change.row = row;
-        if (has) {
-            change.path = after->path;
-            change.width = after->size.width();
-            change.height = after->size.height();
-            if (const auto scale = after->pixelsPerMillimetre())
-                change.resolution = *scale * 25.4;
-            change.mixed = after->mixed;
-            m_journalledRowPictures.insert(row, *after);
-        } else {
-            m_journalledRowPictures.remove(row);
-        }
-        record(change);
-    }
 }
 
 JournalKeeper::~JournalKeeper() = default;
@@ -85,6 +71,23 @@ JournalKeeper::~JournalKeeper() = default;
 QString JournalKeeper::filePath() const
 {
     return m_started && !m_closed ? m_journal.writer().filePath() : QString();
+}
+
+JournalState JournalKeeper::documentState() const
+{
+    JournalState state;
+    state.cells = cellsOf(m_document);
+    state.savedCells = m_document.datasaved() ? state.cells : journal::Cells {};
+    state.datasaved = m_document.datasaved();
+    state.datafilename = m_document.datafilename();
+    state.row = m_document.row();
+    state.col = m_document.col();
+    state.picturePath = m_document.picturePath();
+    state.pictureSize = m_document.pictureSize();
+    for (int row = 1; row <= journal::Rows; ++row)
+        state.rowPictures[row - 1] = m_document.rowPictureRecord(row);
+    state.lastChange = QDateTime::currentDateTimeUtc();
+    return state;
 }
 
 void JournalKeeper::start()
@@ -96,100 +99,128 @@ void JournalKeeper::start()
         return;
     }
     m_started = true;
+    m_failing = false;
+    // The sync leaves the main thread: a click shows its values at once, and the next input
+    // waits (in eventFilter) only for what is still being synced. Every record is in the file
+    // before the action's handler returns, so a crash of the program loses nothing; a power cut
+    // can take only a record that no later input has built on, as with a sync on this thread.
+    if (QCoreApplication::instance()) {
+        m_journal.writer().setBackgroundSync(true);
+        QCoreApplication::instance()->installEventFilter(this);
+        m_syncingInBackground = true;
+    }
     // The document may already hold a table: the journal begins from it.
-    if (m_document.hasValues() || !m_document.datafilename().isEmpty()) {
-        JournalState state;
-        state.cells = cellsOf(m_document);
-        state.savedCells = m_document.datasaved() ? state.cells : journal::Cells {};
-        state.datasaved = m_document.datasaved();
-        state.datafilename = m_document.datafilename();
-        state.row = m_document.row();
-        state.col = m_document.col();
-        if (auto failure = m_journal.adopt(state))
+    if (m_document.hasValues() || !m_document.datafilename().isEmpty()
+        || !m_document.rowPictureRecords().isEmpty()) {
+        if (auto failure = m_journal.adopt(documentState()))
             reportFailure(*failure);
     }
 }
 
-void JournalKeeper::record(const JournalChange &change)
+void JournalKeeper::cellChanged(int row, int col)
+{
+    m_changedCells.emplace_back(row, col);
+    flushUnlessInBatch();
+}
+
+void JournalKeeper::flushUnlessInBatch()
+{
+    if (m_batchDepth == 0)
+        flush();
+}
+
+void JournalKeeper::flush()
+{
+    std::vector<std::pair<int, int>> cells;
+    cells.swap(m_changedCells);
+    const bool pictures = std::exchange(m_picturesChanged, false);
+    if (!m_started || m_closed || m_rebuilding)
+        return;
+    const JournalState &state = m_journal.state();
+    journal::Action action;
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const auto &[row, col] : cells) {
+        const QString text = m_document.text(row, col);
+        if (state.text(row, col) != text)
+            action.changes.append(journal::SetCell {row, col, text});
+    }
+    if (pictures) {
+        for (int row = 1; row <= journal::Rows; ++row) {
+            const auto picture = m_document.rowPictureRecord(row);
+            if (picture != state.rowPictures[row - 1])
+                action.changes.append(journal::RowPicture {row, picture});
+        }
+    }
+    // The cursor last: a recovered action leaves it where the action left it.
+    if (m_document.row() != state.row || m_document.col() != state.col)
+        action.changes.append(journal::SetCursor {m_document.row(), m_document.col()});
+    if (!action.changes.isEmpty())
+        record(action);
+}
+
+void JournalKeeper::record(const journal::Action &action)
 {
     if (!m_started || m_closed || m_rebuilding)
         return;
-    if (auto failure = m_journal.record(change))
+    if (auto failure = m_journal.record(action)) {
         reportFailure(*failure);
-}
-
-void JournalKeeper::recordCell(int row, int col)
-{
-    if (m_batchDepth > 0) {
-        m_batchChanged = true;
         return;
     }
-    const QString text = m_document.text(row, col);
-    if (m_journal.state().text(row, col) == text)
-        return;
-    record(journal::SetCell {row, col, text});
+    // With the sync in the background the journal has worked only once the sync has.
+    if (!m_syncingInBackground)
+        m_failing = false;
 }
 
-void JournalKeeper::recordCursor(int row, int col)
+void JournalKeeper::recordWhole(const JournalChange &change)
 {
-    if (m_journal.state().row == row && m_journal.state().col == col)
-        return;
-    record(journal::SetCursor {row, col});
-}
-
-void JournalKeeper::recordPicture()
-{
-    // Closing the picture window forgets the picture, but recovery still reopens the last one
-    // the user measured on.
-    const QString path = m_document.picturePath();
-    if (path.isEmpty())
-        return;
-    const QSize size = m_document.pictureSize();
-    record(journal::OpenedPicture {path, size.width(), size.height()});
-}
-
-void JournalKeeper::recordBatch()
-{
-    if (!m_batchChanged || !m_started || m_closed || m_rebuilding)
-        return;
-    m_batchChanged = false;
-    // One write for the whole table instead of one for each of its cells.
-    JournalState state = m_journal.state();
-    const journal::Cells cells = cellsOf(m_document);
-    for (int row = 1; row <= journal::Rows; ++row) {
-        for (int col = 1; col <= journal::Columns; ++col) {
-            if (state.text(row, col) != cells[row - 1][col - 1])
-                state.apply(journal::SetCell {row, col, cells[row - 1][col - 1]});
-        }
-    }
-    state.lastChange = QDateTime::currentDateTimeUtc();
-    if (auto failure = m_journal.adopt(state))
-        reportFailure(*failure);
+    flush();
+    record(journal::Action {{change}});
 }
 
 void JournalKeeper::reportFailure(const Failure &failure)
 {
-    if (m_failureReported)
+    // A full disk fails every click: the user hears once, and again only after the journal
+    // worked in between.
+    if (m_failing)
         return;
-    m_failureReported = true;
-    m_desktop.message(QStringLiteral("Venalis cannot write its recovery journal in %1 (%2). You can go on "
-                                     "working, but what you measure is safe only once you save it.")
-                          .arg(QDir::toNativeSeparators(m_folder), failure.description),
-        QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
+    m_failing = true;
+    warn(QStringLiteral("Venalis cannot write its recovery journal in %1 (%2). You can go on "
+                        "working, but what you measure is safe only once you save it.")
+             .arg(QDir::toNativeSeparators(m_folder), failure.description));
+}
+
+void JournalKeeper::warn(const QString &text)
+{
+    m_desktop.message(text, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
 }
 
 std::optional<QString> JournalKeeper::offerRecovery()
 {
     std::optional<QString> picture;
     bool recovered = false;
-    for (const auto &abandoned : journal::abandonedJournals(m_folder)) {
+    journal::FoundJournals found = journal::findAbandonedJournals(m_folder);
+    for (const QString &problem : std::as_const(found.problems))
+        warn(problem);
+    for (auto &abandoned : found.journals) {
         const journal::ReadResult &read = abandoned->read();
         if (read.status == journal::ReadResult::Unreadable) {
-            m_desktop.message(read.note, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
+            warn(read.note);
             continue;
         }
+        const bool damaged = read.status == journal::ReadResult::PartlyDamaged;
+        // Said after the journal was dealt with, with the place it was kept.
+        const auto sayDamage = [&] {
+            if (!damaged)
+                return;
+            const QString kept = abandoned->keptAs().isEmpty()
+                ? QStringLiteral("It stays as %1.").arg(QDir::toNativeSeparators(abandoned->path()))
+                : QStringLiteral("It was kept as %1.").arg(QDir::toNativeSeparators(abandoned->keptAs()));
+            warn(read.note + QLatin1Char(' ') + kept);
+        };
         if (!read.state.hasUnsavedWork()) {
             abandoned->discard();
+            sayDamage();
             continue;
         }
         // The table holds one program's work; a second journal waits for the next start.
@@ -199,21 +230,34 @@ std::optional<QString> JournalKeeper::offerRecovery()
         const int answer = m_desktop.ask(journal::recoveryQuestion(read.state), QString(), buttons, 0);
         if (answer == 1) {
             abandoned->discard();
+            sayDamage();
             continue;
         }
         // A box closed without an answer loses nothing: the journal is asked about again.
-        if (answer != 0 || !m_started)
+        if (answer != 0)
             continue;
+        // A journal of our own that could not be started gets another chance: the work is
+        // about to exist nowhere else.
+        start();
         const JournalState state = read.state;
-        const QString note = read.note;
-        if (auto failure = abandoned->takeOver(m_journal)) {
-            reportFailure(*failure);
-            continue;
+        bool takenOver = false;
+        if (m_started) {
+            if (auto failure = abandoned->takeOver(m_journal))
+                reportFailure(*failure);
+            else
+                takenOver = true;
         }
         rebuild(state);
         recovered = true;
-        if (!note.isEmpty())
-            m_desktop.message(note, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
+        if (!takenOver) {
+            warn(QStringLiteral("The work was recovered, but Venalis cannot keep a recovery journal of its "
+                                "own. The old journal %1 stays until Venalis ends normally: save the "
+                                "table soon.")
+                     .arg(QDir::toNativeSeparators(abandoned->path())));
+            m_kept = std::move(abandoned);
+        } else {
+            sayDamage();
+        }
         if (!state.picturePath.isEmpty())
             picture = state.picturePath;
     }
@@ -233,29 +277,54 @@ void JournalKeeper::rebuild(const JournalState &state)
     m_document.setDatafilename(state.datafilename);
     exchange::RowPictures pictures;
     for (int row = 1; row <= journal::Rows; ++row) {
-        const auto &picture = state.rowPictures[row - 1];
-        if (!picture || picture->path.isEmpty())
-            continue;
-        exchange::PictureRecord record;
-        record.path = picture->path;
-        record.size = QSize(picture->width, picture->height);
-        if (picture->resolution) {
-            record.pixelsPerMillimetreX = *picture->resolution / 25.4;
-            record.pixelsPerMillimetreY = *picture->resolution / 25.4;
-        }
-        record.mixed = picture->mixed;
-        pictures.insert(row, record);
+        // Exactly the record that was journalled: both resolutions, the mixed mark.
+        if (const auto &picture = state.rowPictures[row - 1])
+            pictures.insert(row, *picture);
     }
     m_document.setRowPictureRecords(pictures);
     m_document.setCursor(state.row, state.col);
     // The work exists nowhere but in the table: closing must still ask about it.
     m_document.setDatasaved(false);
+    m_changedCells.clear();
+    m_picturesChanged = false;
     m_rebuilding = false;
+}
+
+bool JournalKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::Drop:
+    case QEvent::Close:
+        if (m_started && !m_closed) {
+            if (auto failure = m_journal.waitForDisk())
+                reportFailure(*failure);
+            else if (!m_journal.behind())
+                m_failing = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void JournalKeeper::applicationQuitting()
 {
-    if (!m_unloaded || !m_started || m_closed)
+    if (!m_unloaded || m_closed)
+        return;
+    if (m_kept)
+        m_kept->discard();
+    m_kept.reset();
+    if (!m_started)
         return;
     m_journal.closeCleanly();
     m_closed = true;

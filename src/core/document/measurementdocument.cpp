@@ -109,11 +109,13 @@ void MeasurementDocument::setDatafilename(const QString &fileName)
 
 void MeasurementDocument::newdata()
 {
+    beginBatch();
     m_undoStack->clear();
     m_table->newdata();
     m_fileNotWhole = false;
     m_undoStack->setClean();
     setRowPictureRecords({});
+    endBatch();
 }
 
 void MeasurementDocument::click()
@@ -135,13 +137,13 @@ void MeasurementDocument::loadRows(const QList<QStringList> &rows)
 {
     // An opened file starts a history of its own.
     m_undoStack->clear();
-    Q_EMIT batchStarted();
+    beginBatch();
     for (int r = 0; r < rows.size() && r < MeasurementTable::Rows; ++r) {
         const QStringList &values = rows.at(r);
         for (int c = 0; c < values.size() && c < MeasurementTable::Columns; ++c)
             m_table->setText(r + 1, c + 1, values.at(c));
     }
-    Q_EMIT batchFinished();
+    endBatch();
 }
 
 QSize MeasurementDocument::pictureSize() const
@@ -172,6 +174,18 @@ void MeasurementDocument::clearPicture()
     m_picture.reset();
     m_pictureRecord.reset();
     Q_EMIT pictureChanged();
+}
+
+void MeasurementDocument::beginBatch()
+{
+    if (m_batchDepth++ == 0)
+        Q_EMIT batchStarted();
+}
+
+void MeasurementDocument::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        Q_EMIT batchFinished();
 }
 
 void MeasurementDocument::apply(QUndoCommand *command)

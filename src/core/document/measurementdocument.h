@@ -101,6 +101,13 @@ public:
     // Makes an undoable change: runs it and keeps it in the history.
     void apply(QUndoCommand *command);
 
+    // Marks the changes of one user action (a recorded junction's two cells, its row's picture
+    // and the cursor's move; an undo; a data file read in): batchStarted and batchFinished come
+    // once around the outermost pair, so that a copy of the table (the recovery journal) takes
+    // them as one.
+    void beginBatch();
+    void endBatch();
+
 Q_SIGNALS:
     void cursorMoved(int row, int col);
     void cellChanged(int row, int col);
@@ -113,8 +120,8 @@ Q_SIGNALS:
     // One row's picture changed, and then the set of them as a whole.
     void rowPictureChanged(int row);
     void rowPicturesChanged();
-    // Many cells change at once (a data file read in): cellChanged still comes for each, and
-    // batchFinished says the table is whole again.
+    // One user action changes several things (see beginBatch()): cellChanged and the other
+    // signals still come for each, and batchFinished says the action is whole.
     void batchStarted();
     void batchFinished();
     // The table was written to fileName, and is saved.
@@ -136,4 +143,5 @@ private:
     QString m_lastDataFolder;
     bool m_fileNotWhole = false;
     bool m_followingHistory = false;
+    int m_batchDepth = 0;
 };

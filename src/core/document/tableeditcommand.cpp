@@ -37,6 +37,7 @@ bool TableEditCommand::changesSomething() const
 
 void TableEditCommand::redo()
 {
+    m_document.beginBatch();
     for (const Cell &cell : m_cells) {
         // A recording walks the cursor over the cells it writes, so that the cursor's colour
         // follows each of them.
@@ -54,10 +55,12 @@ void TableEditCommand::redo()
         if (m_markerAfter != 0)
             m_document.markJunction(m_markerAfter);
     }
+    m_document.endBatch();
 }
 
 void TableEditCommand::undo()
 {
+    m_document.beginBatch();
     for (auto cell = m_cells.crbegin(); cell != m_cells.crend(); ++cell)
         m_document.setText(cell->row, cell->col, cell->before);
     if (m_picture)
@@ -66,6 +69,7 @@ void TableEditCommand::undo()
         m_document.setCursor(m_cursorBefore->row, m_cursorBefore->col);
         m_document.markJunction(m_document.cursorJunction());
     }
+    m_document.endBatch();
 }
 
 QString junctionCaption(int row, int junction)

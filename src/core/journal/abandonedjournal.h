@@ -4,6 +4,7 @@
 
 #include "core/journal/journalreader.h"
 
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,12 @@ public:
     const journal::ReadResult &read();
 
     // The user turned the work down: the journal goes. One that was partly damaged is moved
-    // aside instead, since it still holds changes no one could read.
+    // aside instead, since it still holds changes no one could read; keptAs() says where.
     void discard();
+    // Where a damaged journal was set aside; empty when it was not.
+    QString keptAs() const { return m_keptAs; }
+    // Lets the journal stay where it is, unlocked, for a later start.
+    void leave() { release(); }
 
     // The user wants the work back: the running program's journal continues from the
     // recovered state, and this journal goes as with discard(). On failure it is kept.
@@ -38,11 +43,22 @@ private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     std::optional<journal::ReadResult> m_read;
+    QString m_keptAs;
 };
 
 namespace journal {
+struct FoundJournals
+{
+    std::vector<std::unique_ptr<AbandonedJournal>> journals;
+    // For the user: work that may be waiting but could not be looked at (a folder that cannot
+    // be listed, a journal that cannot be locked) or was refused (another user's, or one
+    // others may change), each with its place and the reason.
+    QStringList problems;
+};
+
 // The journals in folder whose program no longer runs (its lock is gone or stale), oldest
 // first. Never the journal of a running program, this one's included. Each comes with its
 // lock held until it is discarded or taken over, or until the object goes.
+FoundJournals findAbandonedJournals(const QString &folder);
 std::vector<std::unique_ptr<AbandonedJournal>> abandonedJournals(const QString &folder);
 } // namespace journal

@@ -35,6 +35,11 @@ std::optional<QString> checkCell(int row, int col, const QString &text)
     return std::nullopt;
 }
 
+bool isScale(double pixelsPerMillimetre)
+{
+    return std::isfinite(pixelsPerMillimetre) && pixelsPerMillimetre >= 0;
+}
+
 struct Checker
 {
     std::optional<QString> operator()(const SetCell &c) const { return checkCell(c.row, c.col, c.text); }
@@ -68,11 +73,7 @@ struct Checker
     {
         if (c.row < 1 || c.row > Rows)
             return QStringLiteral("row %1 outside the table").arg(c.row);
-        if (auto reason = checkPath(c.path))
-            return reason;
-        if (c.resolution && !(std::isfinite(*c.resolution) && *c.resolution > 0))
-            return QStringLiteral("resolution %1 is no resolution").arg(*c.resolution);
-        return checkSize(c.width, c.height);
+        return c.picture ? checkPicture(*c.picture) : std::nullopt;
     }
 };
 } // namespace
@@ -92,10 +93,28 @@ std::optional<QString> checkCellText(const QString &text)
 
 std::optional<QString> checkPath(const QString &path)
 {
+    // A file name may hold any character but the separator and NUL, control characters
+    // included: the journal stores names by length, so none of them can break a record.
     if (path.size() > MaxPathLength)
         return QStringLiteral("path of %1 characters is too long").arg(path.size());
-    if (holdsControlCharacter(path))
-        return QStringLiteral("path holds a control character");
+    return std::nullopt;
+}
+
+std::optional<QString> checkPicture(const exchange::PictureRecord &picture)
+{
+    if (picture.path.isEmpty())
+        return QStringLiteral("a row's picture has no path");
+    if (auto reason = checkPath(picture.path))
+        return reason;
+    // A size never read is the invalid size (-1 x -1).
+    if (picture.size != QSize()) {
+        if (auto reason = checkSize(picture.size.width(), picture.size.height()))
+            return reason;
+    }
+    if (!isScale(picture.pixelsPerMillimetreX) || !isScale(picture.pixelsPerMillimetreY))
+        return QStringLiteral("resolution %1 x %2 pixels per mm is no resolution")
+            .arg(picture.pixelsPerMillimetreX)
+            .arg(picture.pixelsPerMillimetreY);
     return std::nullopt;
 }
 

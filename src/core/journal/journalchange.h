@@ -2,6 +2,10 @@
 // input is taken, and together enough to rebuild the table, its flags and its pictures.
 #pragma once
 
+#include "core/exchange/picturerecord.h"
+#include "core/wing/wingtable.h"
+
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -9,8 +13,8 @@
 
 namespace journal {
 
-constexpr int Rows = 50;
-constexpr int Columns = 14;
+constexpr int Rows = wing::Rows;
+constexpr int Columns = wing::Columns;
 // As long as a data file's line may be: a longer value could never have come from one.
 constexpr int MaxTextLength = 32765;
 // Longer than any path a desktop file dialog hands out.
@@ -68,17 +72,12 @@ struct OpenedPicture
     bool operator==(const OpenedPicture &) const = default;
 };
 
-// The picture a row was measured on; an empty path means the row has none (any more).
+// The picture a row was measured on, exactly as the document holds it (both resolutions, the
+// mixed mark); none when the row has none (any more).
 struct RowPicture
 {
     int row = 1;
-    QString path;
-    int width = 0;
-    int height = 0;
-    // Pixels per inch, when the picture file states one.
-    std::optional<double> resolution;
-    // The row's junctions were recorded on more than one picture.
-    bool mixed = false;
+    std::optional<exchange::PictureRecord> picture;
     bool operator==(const RowPicture &) const = default;
 };
 
@@ -88,11 +87,23 @@ using JournalChange = std::variant<journal::SetCell, journal::SetCursor, journal
     journal::OpenedDataFile, journal::Saved, journal::OpenedPicture, journal::RowPicture>;
 
 namespace journal {
+// What one user action changed (a recorded junction: its two cells, its row's picture and the
+// cursor's move), written as one record so that a recovery has all of it or none.
+struct Action
+{
+    QList<JournalChange> changes;
+    bool operator==(const Action &) const = default;
+};
+} // namespace journal
+
+namespace journal {
 
 // Why a change cannot be journalled, checked as a data file's values are: rows and columns
-// in range, texts no longer than a data file's line, no control characters, and cell texts
-// a single-byte data file can store. Nothing when the change is sound.
+// in range, cell texts no longer than a data file's line, without control characters and
+// storable in a single-byte data file. Paths are the system's names and may hold any
+// character but are limited in length. Nothing when the change is sound.
 std::optional<QString> checkChange(const JournalChange &change);
+std::optional<QString> checkPicture(const exchange::PictureRecord &picture);
 std::optional<QString> checkCellText(const QString &text);
 std::optional<QString> checkPath(const QString &path);
 

@@ -7,77 +7,127 @@
 namespace journal {
 
 namespace {
-// Whether a whole, sound record starts anywhere after from: then what stopped the replay was
-// damage in the middle, not the end of a write that never finished.
-bool wholeRecordAfter(QByteArrayView bytes, qsizetype from)
-{
-    const QByteArrayView mark(Mark, MarkSize);
-    for (qsizetype at = bytes.indexOf(mark, from); at >= 0; at = bytes.indexOf(mark, at + 1)) {
-        if (decodeRecord(bytes.sliced(at)).outcome == Decoded::Whole)
-            return true;
-    }
-    return false;
-}
-
 QString clock(const QDateTime &time)
 {
     return time.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+// What was lost and what came back, for the user.
+QString damageNote(bool lost, const QDateTime &lostAfter, const QDateTime &resumedAt)
+{
+    const QString damaged = QStringLiteral("Part of the recovery journal is damaged.") + QLatin1Char(' ');
+    if (!lost)
+        return damaged + QStringLiteral("No change in it was lost.");
+    if (resumedAt.isValid()) {
+        const QString from = lostAfter.isValid() ? QStringLiteral("after %1").arg(clock(lostAfter))
+                                                 : QStringLiteral("before %1").arg(clock(resumedAt));
+        return damaged
+            + QStringLiteral("Changes made %1 are lost; the table as it stood at %2 and the changes "
+                             "after it were recovered.")
+                  .arg(from, clock(resumedAt));
+    }
+    if (lostAfter.isValid())
+        return damaged
+            + QStringLiteral("The changes up to %1 were recovered; later changes are lost.")
+                  .arg(clock(lostAfter));
+    return damaged + QStringLiteral("No change could be recovered from it.");
 }
 } // namespace
 
 ReadResult replay(QByteArrayView bytes)
 {
     ReadResult result;
-    qsizetype at = 0;
+    const Decoded first = decodeRecord(bytes);
+    if (first.outcome != Decoded::Whole || !std::holds_alternative<Header>(first.record)) {
+        if (first.outcome == Decoded::Incomplete) {
+            // The program stopped before its header was on the disk: it recorded nothing.
+            result.status = ReadResult::CutShort;
+        } else {
+            result.status = ReadResult::Unreadable;
+            result.note = first.outcome == Decoded::Whole
+                ? QStringLiteral("does not begin with a journal header")
+                : QStringLiteral("its first record is damaged (%1)").arg(first.reason);
+        }
+        return result;
+    }
+    result.header = std::get<Header>(first.record);
+    const quint32 version = result.header->formatVersion;
+
+    // A search past damage may check about twice the journal's bytes, however they are made.
+    qsizetype budget = 2 * bytes.size() + 64 * 1024;
+    bool damaged = false;
+    // Bytes were skipped since the last whole record: only its number can tell whether a
+    // record was among them.
+    bool damageSinceLast = false;
+    // A record is missing: later changes are not trusted until a snapshot.
+    bool untrusted = false;
+    quint32 lastSequence = 0;
+    bool lost = false;
+    QDateTime lostAfter;
+    QDateTime resumedAt;
+    const auto loseFromHere = [&] {
+        if (!untrusted)
+            lostAfter = result.state.lastChange;
+        untrusted = true;
+        damaged = true;
+        lost = true;
+        resumedAt = {};
+    };
+
+    qsizetype at = first.size;
     while (at < bytes.size()) {
-        const Decoded decoded = decodeRecord(bytes.sliced(at));
-        const bool first = at == 0;
+        const Decoded decoded = decodeRecord(bytes.sliced(at), version);
         if (decoded.outcome == Decoded::Whole) {
-            const auto *header = std::get_if<Header>(&decoded.record);
-            if (first != bool(header)) {
-                if (first) {
-                    result.status = ReadResult::Unreadable;
-                    result.note = QStringLiteral("does not begin with a journal header");
-                    return result;
-                }
-                // A second header is no change; treat it like any record that is out of place.
-                result.status = ReadResult::PartlyDamaged;
-                break;
-            }
-            if (header) {
-                result.header = *header;
+            const bool follows = version >= 2 ? decoded.sequence == lastSequence + 1 : !damageSinceLast;
+            if (std::holds_alternative<Header>(decoded.record)) {
+                // A second header belongs to no journal that was written whole.
+                loseFromHere();
             } else if (const auto *snapshot = std::get_if<Snapshot>(&decoded.record)) {
+                // A whole state needs nothing before it.
                 result.state = snapshot->state;
+                if (untrusted || damageSinceLast)
+                    resumedAt = decoded.time;
+                untrusted = false;
+                lastSequence = decoded.sequence;
             } else {
-                result.state.apply(std::get<JournalChange>(decoded.record));
-                result.state.lastChange = decoded.time;
-                ++result.changes;
+                if (!follows)
+                    loseFromHere();
+                if (untrusted) {
+                    ++result.skipped;
+                } else {
+                    if (const auto *action = std::get_if<Action>(&decoded.record)) {
+                        result.state.apply(*action);
+                        result.changes += action->changes.size();
+                    } else {
+                        result.state.apply(std::get<JournalChange>(decoded.record));
+                        ++result.changes;
+                    }
+                    ++result.records;
+                    result.state.lastChange = decoded.time;
+                }
+                lastSequence = decoded.sequence;
             }
+            damageSinceLast = false;
             at += decoded.size;
             continue;
         }
-        if (first) {
-            if (decoded.outcome == Decoded::Incomplete) {
-                // The program stopped before its header was on the disk: it recorded nothing.
-                result.status = ReadResult::CutShort;
-            } else {
-                result.status = ReadResult::Unreadable;
-                result.note = QStringLiteral("its first record is damaged (%1)").arg(decoded.reason);
-            }
-            return result;
+        const qsizetype next = findWholeRecord(bytes, at + 1, version, budget);
+        // An unfinished last record is the normal end of a program that stopped while writing.
+        if (next < 0 && decoded.outcome == Decoded::Incomplete)
+            break;
+        damaged = true;
+        damageSinceLast = true;
+        if (next < 0) {
+            loseFromHere();
+            break;
         }
-        // An unfinished last record (or one the disk kept only part of) is the normal end of a
-        // program that stopped while writing.
-        result.status = wholeRecordAfter(bytes, at + 1) ? ReadResult::PartlyDamaged : ReadResult::CutShort;
-        break;
+        at = next;
     }
-    if (result.status == ReadResult::PartlyDamaged) {
-        result.note = result.state.lastChange.isValid()
-            ? QStringLiteral("Part of the recovery journal is damaged. The changes up to %1 were "
-                             "recovered; later changes are lost.")
-                  .arg(clock(result.state.lastChange))
-            : QStringLiteral("Part of the recovery journal is damaged. No change could be recovered "
-                             "from it.");
+    if (damaged) {
+        result.status = ReadResult::PartlyDamaged;
+        result.note = damageNote(lost, lostAfter, resumedAt);
+    } else if (at < bytes.size()) {
+        result.status = ReadResult::CutShort;
     }
     return result;
 }

@@ -19,8 +19,9 @@ struct ReadResult
         // The last record was cut short, as a program that stops while writing leaves it;
         // everything before it was recovered.
         CutShort,
-        // A record before the end is damaged: the records before it were recovered, later
-        // ones are lost. note says so.
+        // Some bytes are damaged: what could be trusted was recovered (the records before the
+        // damage, a snapshot after it, and records after it whose numbers show that none is
+        // missing), and note says what was lost. Such a journal is kept aside, never deleted.
         PartlyDamaged,
         // Not a journal, damaged from its first record on, or too large: nothing was
         // recovered, the file was moved aside and note says where.
@@ -29,16 +30,21 @@ struct ReadResult
     Status status = Whole;
     JournalState state;
     std::optional<Header> header;
-    // Changes replayed (header and snapshot not counted).
+    // Changes replayed (header and snapshot not counted), and the records that held them.
     int changes = 0;
+    int records = 0;
+    // Records that were whole but could not be trusted, since something before them was lost.
+    int skipped = 0;
     // For the user, when something was lost or set aside; empty otherwise.
     QString note;
     // Where an unreadable journal now is.
     QString movedTo;
 };
 
-// Replays the journal's bytes. A record is taken only when whole and sound; replay stops at
-// the first that is not. (Nothing is moved: the bytes have no file.)
+// Replays the journal's bytes. A record is taken only when whole, sound and built on all that
+// came before it; past damage, replay goes on from the next whole record. The search past
+// damage checks at most a few times the journal's size, however the bytes are made. (Nothing
+// is moved: the bytes have no file.)
 ReadResult replay(QByteArrayView bytes);
 
 // Reads and replays the journal file at path, moving an unreadable one aside.

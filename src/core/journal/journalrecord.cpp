@@ -6,13 +6,6 @@
 namespace journal {
 
 namespace {
-enum Kind : quint8 {
-    KindHeader = 1,
-    KindSnapshot = 2,
-    // A change's kind is this plus its index in JournalChange.
-    KindChange = 10,
-};
-
 class PayloadWriter
 {
 public:
@@ -65,6 +58,8 @@ public:
     { }
 
     bool ok() const { return m_ok; }
+    void fail() { m_ok = false; }
+    qsizetype remaining() const { return m_bytes.size() - m_pos; }
     bool atEnd() const { return m_pos == m_bytes.size(); }
 
     quint8 u8() { return take(1) ? quint8(m_bytes[m_pos - 1]) : 0; }
@@ -159,69 +154,131 @@ struct ChangeWriter
     void operator()(const RowPicture &c)
     {
         w.i32(c.row);
-        w.text(c.path);
-        w.i32(c.width);
-        w.i32(c.height);
-        w.u8(c.resolution.has_value());
-        w.f64(c.resolution.value_or(0));
-        w.u8(c.mixed);
+        w.u8(c.picture.has_value());
+        if (c.picture)
+            picture(*c.picture);
+    }
+    void picture(const exchange::PictureRecord &p)
+    {
+        w.text(p.path);
+        w.i32(p.size.width());
+        w.i32(p.size.height());
+        w.f64(p.pixelsPerMillimetreX);
+        w.f64(p.pixelsPerMillimetreY);
+        w.u8(p.mixed);
     }
 };
+
+struct KindOf
+{
+    RecordKind operator()(const SetCell &) const { return RecordKind::SetCell; }
+    RecordKind operator()(const SetCursor &) const { return RecordKind::SetCursor; }
+    RecordKind operator()(const NewTable &) const { return RecordKind::NewTable; }
+    RecordKind operator()(const OpenedDataFile &) const { return RecordKind::OpenedDataFile; }
+    RecordKind operator()(const Saved &) const { return RecordKind::Saved; }
+    RecordKind operator()(const OpenedPicture &) const { return RecordKind::OpenedPicture; }
+    RecordKind operator()(const RowPicture &) const { return RecordKind::RowPicture; }
+};
+
+exchange::PictureRecord readPicture(PayloadReader &r)
+{
+    exchange::PictureRecord p;
+    p.path = r.text();
+    const int width = r.i32();
+    p.size = QSize(width, r.i32());
+    p.pixelsPerMillimetreX = r.f64();
+    p.pixelsPerMillimetreY = r.f64();
+    p.mixed = r.flag();
+    return p;
+}
+
+// Format 1's row picture: one resolution in pixels per inch for both directions, and an empty
+// path for a row without a picture.
+RowPicture readRowPictureOneResolution(PayloadReader &r)
+{
+    RowPicture c;
+    c.row = r.i32();
+    const QString path = r.text();
+    const int width = r.i32();
+    const int height = r.i32();
+    const bool hasResolution = r.flag();
+    const double resolution = r.f64();
+    const bool mixed = r.flag();
+    if (path.isEmpty())
+        return c;
+    exchange::PictureRecord picture {path, QSize(width, height)};
+    if (hasResolution) {
+        // Format 1 refused a resolution that is none; the picture check refuses NaN alike.
+        const double scale = resolution > 0 ? resolution / 25.4 : qQNaN();
+        picture.pixelsPerMillimetreX = scale;
+        picture.pixelsPerMillimetreY = scale;
+    }
+    picture.mixed = mixed;
+    c.picture = picture;
+    return c;
+}
 
 RowPicture readRowPicture(PayloadReader &r)
 {
     RowPicture c;
     c.row = r.i32();
-    c.path = r.text();
-    c.width = r.i32();
-    c.height = r.i32();
-    const bool hasResolution = r.flag();
-    const double resolution = r.f64();
-    if (hasResolution)
-        c.resolution = resolution;
-    c.mixed = r.flag();
+    if (r.flag())
+        c.picture = readPicture(r);
     return c;
 }
 
 std::optional<JournalChange> readChange(quint8 kind, PayloadReader &r)
 {
-    switch (kind - KindChange) {
-    case 0: {
+    switch (RecordKind(kind)) {
+    case RecordKind::SetCell: {
         SetCell c;
         c.row = r.i32();
         c.col = r.i32();
         c.text = r.text();
         return c;
     }
-    case 1: {
+    case RecordKind::SetCursor: {
         SetCursor c;
         c.row = r.i32();
         c.col = r.i32();
         return c;
     }
-    case 2:
+    case RecordKind::NewTable:
         return NewTable {};
-    case 3: {
+    case RecordKind::OpenedDataFile: {
         OpenedDataFile c;
         c.path = r.text();
         c.cells = r.cells();
         return c;
     }
-    case 4:
+    case RecordKind::Saved:
         return Saved {r.text()};
-    case 5: {
+    case RecordKind::OpenedPicture: {
         OpenedPicture c;
         c.path = r.text();
         c.width = r.i32();
         c.height = r.i32();
         return c;
     }
-    case 6:
+    case RecordKind::RowPictureOneResolution:
+        return readRowPictureOneResolution(r);
+    case RecordKind::RowPicture:
         return readRowPicture(r);
+    case RecordKind::Header:
+    case RecordKind::SnapshotOneResolution:
+    case RecordKind::Snapshot:
+    case RecordKind::Action:
+        break;
     }
     return std::nullopt;
 }
-static_assert(std::variant_size_v<JournalChange> == 7, "readChange knows seven kinds of change");
+static_assert(std::variant_size_v<JournalChange> == 7, "KindOf and readChange know seven kinds of change");
+
+void writeChange(PayloadWriter &w, const JournalChange &change)
+{
+    w.u8(quint8(std::visit(KindOf {}, change)));
+    std::visit(ChangeWriter {w}, change);
+}
 
 void writeState(PayloadWriter &w, const JournalState &s)
 {
@@ -237,12 +294,12 @@ void writeState(PayloadWriter &w, const JournalState &s)
     for (const auto &picture : s.rowPictures) {
         w.u8(picture.has_value());
         if (picture)
-            ChangeWriter {w}(*picture);
+            ChangeWriter {w}.picture(*picture);
     }
     w.time(s.lastChange);
 }
 
-JournalState readState(PayloadReader &r)
+JournalState readState(PayloadReader &r, RecordKind kind)
 {
     JournalState s;
     s.cells = r.cells();
@@ -254,9 +311,19 @@ JournalState readState(PayloadReader &r)
     s.picturePath = r.text();
     const int width = r.i32();
     s.pictureSize = QSize(width, r.i32());
-    for (auto &picture : s.rowPictures) {
-        if (r.flag())
-            picture = readRowPicture(r);
+    for (int row = 1; row <= Rows && r.ok(); ++row) {
+        if (!r.flag())
+            continue;
+        if (kind == RecordKind::Snapshot) {
+            s.rowPictures[row - 1] = readPicture(r);
+            continue;
+        }
+        const RowPicture old = readRowPictureOneResolution(r);
+        // Format 1 filed each picture under its row number as well: another is damage.
+        if (old.row != row || !old.picture)
+            r.fail();
+        else
+            s.rowPictures[row - 1] = old.picture;
     }
     s.lastChange = r.time();
     return s;
@@ -280,13 +347,10 @@ std::optional<QString> checkState(const JournalState &s)
     const QSize size = s.pictureSize.isValid() ? s.pictureSize : QSize(0, 0);
     if (auto reason = checkChange(OpenedPicture {s.picturePath, size.width(), size.height()}))
         return reason;
-    for (int row = 1; row <= Rows; ++row) {
-        const auto &picture = s.rowPictures[row - 1];
+    for (const auto &picture : s.rowPictures) {
         if (!picture)
             continue;
-        if (picture->row != row || picture->path.isEmpty())
-            return QStringLiteral("row %1's picture is filed under row %2").arg(row).arg(picture->row);
-        if (auto reason = checkChange(*picture))
+        if (auto reason = checkPicture(*picture))
             return reason;
     }
     return std::nullopt;
@@ -320,25 +384,38 @@ quint32 crc32(QByteArrayView bytes, quint32 crc)
     return crc ^ 0xFFFFFFFFu;
 }
 
-QByteArray encodeRecord(const Record &record, const QDateTime &time)
+RecordKind kindOf(const Record &record)
+{
+    if (std::holds_alternative<Header>(record))
+        return RecordKind::Header;
+    if (std::holds_alternative<Snapshot>(record))
+        return RecordKind::Snapshot;
+    if (std::holds_alternative<Action>(record))
+        return RecordKind::Action;
+    return std::visit(KindOf {}, std::get<JournalChange>(record));
+}
+
+QByteArray encodeRecord(const Record &record, const QDateTime &time, quint32 sequence)
 {
     PayloadWriter w;
+    w.u8(quint8(kindOf(record)));
+    w.time(time);
     if (const auto *header = std::get_if<Header>(&record)) {
-        w.u8(KindHeader);
-        w.time(time);
         w.u32(header->formatVersion);
         w.i64(header->pid);
         w.text(header->host);
         w.time(header->started);
-    } else if (const auto *snapshot = std::get_if<Snapshot>(&record)) {
-        w.u8(KindSnapshot);
-        w.time(time);
-        writeState(w, snapshot->state);
     } else {
-        const auto &change = std::get<JournalChange>(record);
-        w.u8(quint8(KindChange + change.index()));
-        w.time(time);
-        std::visit(ChangeWriter {w}, change);
+        w.u32(sequence);
+        if (const auto *snapshot = std::get_if<Snapshot>(&record)) {
+            writeState(w, snapshot->state);
+        } else if (const auto *action = std::get_if<Action>(&record)) {
+            w.u32(quint32(action->changes.size()));
+            for (const JournalChange &change : action->changes)
+                writeChange(w, change);
+        } else {
+            std::visit(ChangeWriter {w}, std::get<JournalChange>(record));
+        }
     }
 
     QByteArray frame(FrameSize, Qt::Uninitialized);
@@ -349,62 +426,138 @@ QByteArray encodeRecord(const Record &record, const QDateTime &time)
     return frame + w.bytes;
 }
 
-Decoded decodeRecord(QByteArrayView bytes)
+namespace {
+// Where the frame says the record ends, checked before any checksum is computed.
+struct Frame
 {
+    Decoded::Outcome outcome = Decoded::Bad;
+    quint32 length = 0;
+    QString reason;
+};
+
+Frame readFrame(QByteArrayView bytes)
+{
+    Frame f;
     const qsizetype markBytes = std::min(bytes.size(), MarkSize);
-    if (std::memcmp(bytes.data(), Mark, markBytes) != 0)
-        return bad(QStringLiteral("no record mark"));
+    if (std::memcmp(bytes.data(), Mark, markBytes) != 0) {
+        f.reason = QStringLiteral("no record mark");
+        return f;
+    }
     if (bytes.size() < FrameSize) {
-        Decoded d;
-        d.outcome = Decoded::Incomplete;
-        return d;
+        f.outcome = Decoded::Incomplete;
+        return f;
     }
-    const auto length = qFromLittleEndian<quint32>(bytes.data() + MarkSize);
-    if (length > quint32(MaxPayloadSize))
-        return bad(QStringLiteral("record length %1 out of range").arg(length));
-    if (bytes.size() - FrameSize < qsizetype(length)) {
-        Decoded d;
-        d.outcome = Decoded::Incomplete;
-        return d;
+    f.length = qFromLittleEndian<quint32>(bytes.data() + MarkSize);
+    if (f.length > quint32(MaxPayloadSize)) {
+        f.reason = QStringLiteral("record length %1 out of range").arg(f.length);
+        return f;
     }
-    const QByteArrayView payload = bytes.sliced(FrameSize, length);
+    f.outcome = bytes.size() - FrameSize < qsizetype(f.length) ? Decoded::Incomplete : Decoded::Whole;
+    return f;
+}
+
+bool checksumHolds(QByteArrayView bytes, quint32 length)
+{
     const auto stored = qFromLittleEndian<quint32>(bytes.data() + MarkSize + 4);
-    if (crc32(payload, crc32(bytes.sliced(MarkSize, 4))) != stored)
+    return crc32(bytes.sliced(FrameSize, length), crc32(bytes.sliced(MarkSize, 4))) == stored;
+}
+
+std::optional<Action> readAction(PayloadReader &r)
+{
+    const quint32 count = r.u32();
+    // Every change takes at least its kind byte.
+    if (!r.ok() || count > quint32(r.remaining()))
+        return std::nullopt;
+    Action action;
+    action.changes.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        auto change = readChange(r.u8(), r);
+        if (!change || !r.ok())
+            return std::nullopt;
+        action.changes.append(std::move(*change));
+    }
+    return action;
+}
+} // namespace
+
+Decoded decodeRecord(QByteArrayView bytes, quint32 formatVersion)
+{
+    const Frame frame = readFrame(bytes);
+    if (frame.outcome != Decoded::Whole) {
+        Decoded d;
+        d.outcome = frame.outcome;
+        d.reason = frame.reason;
+        return d;
+    }
+    if (!checksumHolds(bytes, frame.length))
         return bad(QStringLiteral("checksum does not match"));
 
-    PayloadReader r(payload);
+    PayloadReader r(bytes.sliced(FrameSize, frame.length));
     const quint8 kind = r.u8();
     Decoded d;
     d.time = r.time();
     std::optional<QString> reason;
-    if (kind == KindHeader) {
+    if (RecordKind(kind) == RecordKind::Header) {
         Header header;
         header.formatVersion = r.u32();
         header.pid = r.i64();
         header.host = r.text();
         header.started = r.time();
-        if (header.formatVersion != FormatVersion)
+        if (header.formatVersion < OldestFormatVersion || header.formatVersion > FormatVersion)
             reason = QStringLiteral("format version %1").arg(header.formatVersion);
         d.record = header;
-    } else if (kind == KindSnapshot) {
-        Snapshot snapshot {readState(r)};
-        if (r.ok())
-            reason = checkState(snapshot.state);
-        d.record = snapshot;
-    } else if (auto change = readChange(kind, r)) {
-        if (r.ok())
-            reason = checkChange(*change);
-        d.record = *change;
     } else {
-        return bad(QStringLiteral("unknown record kind %1").arg(kind));
+        if (formatVersion >= 2)
+            d.sequence = r.u32();
+        if (RecordKind(kind) == RecordKind::Snapshot
+            || RecordKind(kind) == RecordKind::SnapshotOneResolution) {
+            Snapshot snapshot {readState(r, RecordKind(kind))};
+            if (r.ok())
+                reason = checkState(snapshot.state);
+            d.record = snapshot;
+        } else if (RecordKind(kind) == RecordKind::Action) {
+            const auto action = readAction(r);
+            if (!action)
+                return bad(QStringLiteral("action fields do not fill the record"));
+            for (const JournalChange &change : action->changes) {
+                if ((reason = checkChange(change)))
+                    break;
+            }
+            d.record = *action;
+        } else if (auto change = readChange(kind, r)) {
+            if (r.ok())
+                reason = checkChange(*change);
+            d.record = *change;
+        } else {
+            return bad(QStringLiteral("unknown record kind %1").arg(kind));
+        }
     }
     if (!r.ok() || !r.atEnd())
         return bad(QStringLiteral("record fields do not fill the record"));
     if (reason)
         return bad(*reason);
     d.outcome = Decoded::Whole;
-    d.size = FrameSize + length;
+    d.size = FrameSize + frame.length;
     return d;
+}
+
+qsizetype findWholeRecord(QByteArrayView bytes, qsizetype from, quint32 formatVersion, qsizetype &budget)
+{
+    const QByteArrayView mark(Mark, MarkSize);
+    for (qsizetype at = bytes.indexOf(mark, from); at >= 0; at = bytes.indexOf(mark, at + 1)) {
+        const QByteArrayView rest = bytes.sliced(at);
+        const Frame frame = readFrame(rest);
+        if (frame.outcome != Decoded::Whole)
+            continue;
+        if (qsizetype(frame.length) > budget) {
+            budget = 0;
+            return -1;
+        }
+        budget -= frame.length;
+        if (decodeRecord(rest, formatVersion).outcome == Decoded::Whole)
+            return at;
+    }
+    return -1;
 }
 
 } // namespace journal

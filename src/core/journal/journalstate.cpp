@@ -49,19 +49,19 @@ struct Applier
         s.picturePath = c.path;
         s.pictureSize = QSize(c.width, c.height);
     }
-    void operator()(const journal::RowPicture &c)
-    {
-        if (c.path.isEmpty())
-            s.rowPictures[c.row - 1].reset();
-        else
-            s.rowPictures[c.row - 1] = c;
-    }
+    void operator()(const journal::RowPicture &c) { s.rowPictures[c.row - 1] = c.picture; }
 };
 } // namespace
 
 void JournalState::apply(const JournalChange &change)
 {
     std::visit(Applier {*this}, change);
+}
+
+void JournalState::apply(const journal::Action &action)
+{
+    for (const JournalChange &change : action.changes)
+        apply(change);
 }
 
 int JournalState::unsavedWings() const

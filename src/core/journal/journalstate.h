@@ -20,13 +20,15 @@ struct JournalState
     bool datasaved = true;
     QString picturePath;
     QSize pictureSize;
-    std::array<std::optional<journal::RowPicture>, journal::Rows> rowPictures;
+    // Each row's picture (rows from 1 at index 0) as the document held it.
+    std::array<std::optional<exchange::PictureRecord>, journal::Rows> rowPictures;
     // When the last change was made; invalid when none was.
     QDateTime lastChange;
 
     // Rows and columns counted from 1.
     QString text(int row, int col) const { return cells[row - 1][col - 1]; }
     void apply(const JournalChange &change);
+    void apply(const journal::Action &action);
 
     // The wings (rows) holding at least one value that differs from the saved file: the
     // measured wings that closing without saving would lose. A wing cleared since the save

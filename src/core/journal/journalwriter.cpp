@@ -9,9 +9,13 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -28,13 +32,9 @@ QString lockPathFor(const QString &journalPath)
     return path + LockSuffix;
 }
 
-bool syncFile(QFileDevice &file)
+namespace {
+bool syncHandle(int handle)
 {
-    if (!file.flush())
-        return false;
-    const int handle = file.handle();
-    if (handle < 0)
-        return false;
 #if defined(Q_OS_WIN)
     return ::_commit(handle) == 0;
 #elif defined(Q_OS_UNIX)
@@ -51,6 +51,17 @@ bool syncFile(QFileDevice &file)
 #else
     return true;
 #endif
+}
+} // namespace
+
+bool syncFile(QFileDevice &file)
+{
+    if (!file.flush())
+        return false;
+    const int handle = file.handle();
+    if (handle < 0)
+        return false;
+    return syncHandle(handle);
 }
 
 bool syncFolder(const QString &folder)
@@ -73,28 +84,184 @@ bool syncFolder(const QString &folder)
 #endif
 }
 
+Failure systemFailure(int error)
+{
+    if (error == 0)
+        error = EIO;
+    int code = datafile::deviceIoError().code;
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        code = datafile::diskFull().code;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        code = datafile::permissionDenied().code;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        code = datafile::pathFileAccessError().code;
+        break;
+    default:
+        break;
+    }
+    return {code, qt_error_string(error)};
+}
+
+std::optional<QString> privacyProblem(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("other users may change it");
+#else
+    Q_UNUSED(path);
+#endif
+    return std::nullopt;
+}
+
+std::optional<Failure> makePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return systemFailure(errno);
+#ifdef Q_OS_UNIX
+    struct stat info;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::stat(name.constData(), &info) != 0)
+        return systemFailure(errno);
+    if (info.st_uid != ::geteuid())
+        return Failure {
+            datafile::permissionDenied().code, QStringLiteral("the recovery folder belongs to another user")};
+    // Journals hold the user's measurements and picture names: nobody else enters the folder,
+    // and nobody else can plant a journal in it.
+    if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
+        return systemFailure(errno);
+#endif
+    return std::nullopt;
+}
+
 } // namespace journal
 
 using namespace journal;
+
+// Syncs the journal's file on a thread of its own: the main thread says how many records are
+// written, and waits (before the next input) until the thread has synced as many.
+class JournalWriter::SyncThread
+{
+public:
+    explicit SyncThread(int handle)
+        : m_handle(handle)
+        , m_thread([this] { run(); })
+    { }
+    ~SyncThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void written()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_written;
+        }
+        m_wake.notify_all();
+    }
+
+    // 0 once everything written is synced, or the error of a sync that failed.
+    int waitForDisk()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_synced >= m_written; });
+        return std::exchange(m_error, 0);
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_synced < m_written; });
+            if (m_synced >= m_written && m_stop)
+                return;
+            const quint64 target = m_written;
+            lock.unlock();
+            errno = 0;
+            const bool synced = syncHandle(m_handle);
+            const int error = synced ? 0 : (errno ? errno : EIO);
+            lock.lock();
+            if (error != 0 && m_error == 0)
+                m_error = error;
+            m_synced = target;
+            m_done.notify_all();
+        }
+    }
+
+    const int m_handle;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    quint64 m_written = 0;
+    quint64 m_synced = 0;
+    int m_error = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 JournalWriter::JournalWriter(const QString &folder)
     : m_folder(folder)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
 { }
 
-JournalWriter::~JournalWriter() = default;
+JournalWriter::~JournalWriter()
+{
+    // Whatever was written reaches the disk before the file closes.
+    m_syncThread.reset();
+}
+
+void JournalWriter::setBackgroundSync(bool background)
+{
+    if (background == m_background)
+        return;
+    m_syncThread.reset();
+    if (background && isStarted())
+        m_syncThread = std::make_unique<SyncThread>(m_file.handle());
+    m_background = background;
+}
+
+std::optional<Failure> JournalWriter::waitForDisk()
+{
+    if (!m_syncThread)
+        return std::nullopt;
+    if (const int error = m_syncThread->waitForDisk())
+        return systemFailure(error);
+    return std::nullopt;
+}
 
 QByteArray JournalWriter::headerRecord(const QDateTime &time) const
 {
-    return encodeRecord(m_header, time);
+    return encodeRecord(m_header, time, 0);
 }
 
 std::optional<Failure> JournalWriter::start()
 {
     if (isStarted())
         return std::nullopt;
-    if (!QDir().mkpath(m_folder))
-        return datafile::pathFileAccessError();
+    if (auto failure = makePrivateFolder(m_folder))
+        return failure;
     const QDir folder(m_folder);
 
     m_header.pid = QCoreApplication::applicationPid();
@@ -113,13 +280,15 @@ std::optional<Failure> JournalWriter::start()
         if (!lock->tryLock(0))
             continue;
         m_file.setFileName(path);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             continue;
         m_path = path;
         m_lock = std::move(lock);
     }
     if (!m_file.isOpen())
-        return datafile::pathFileAccessError();
+        return systemFailure(errno);
+    m_sequence = 0;
     if (auto failure = writeDurably(headerRecord(m_header.started))) {
         m_file.close();
         QFile::remove(m_path);
@@ -127,59 +296,102 @@ std::optional<Failure> JournalWriter::start()
         return failure;
     }
     syncFolder(m_folder);
+    if (m_background)
+        m_syncThread = std::make_unique<SyncThread>(m_file.handle());
     return std::nullopt;
 }
 
 std::optional<Failure> JournalWriter::writeDurably(const QByteArray &bytes)
 {
     const qint64 before = m_file.size();
-    if (m_file.write(bytes) == bytes.size() && syncFile(m_file))
+    int error = 0;
+    errno = 0;
+    if (m_file.write(bytes) != bytes.size()) {
+        error = errno ? errno : EIO;
+    } else if (m_syncThread) {
+        m_syncThread->written();
+        return std::nullopt;
+    } else if (!syncFile(m_file)) {
+        error = errno ? errno : EIO;
+    }
+    if (error == 0)
         return std::nullopt;
     // Take back what part of the record reached the file, so that the next one follows a
-    // whole record and the journal stays readable to its end.
+    // whole record. Should even that fail, the next record is a snapshot, which a reader
+    // trusts after any damage.
     m_file.resize(before);
-    const QStorageInfo storage(m_folder);
-    if (storage.isValid() && storage.bytesAvailable() < bytes.size())
-        return datafile::diskFull();
-    return datafile::deviceIoError();
+    return systemFailure(error);
+}
+
+std::optional<Failure> JournalWriter::appendRecord(const Record &record)
+{
+    if (!isStarted())
+        return Failure {
+            datafile::pathFileAccessError().code, QStringLiteral("the journal was never started")};
+    const QDateTime now = m_clock();
+    if (auto failure = writeDurably(encodeRecord(record, now, m_sequence + 1)))
+        return failure;
+    ++m_sequence;
+    m_lastWritten = now;
+    return std::nullopt;
 }
 
 std::optional<Failure> JournalWriter::append(const JournalChange &change)
 {
-    if (!isStarted())
-        return datafile::pathFileAccessError();
     if (auto reason = checkChange(change))
         return Failure {datafile::invalidFileFormat().code, *reason};
-    const QDateTime now = m_clock();
-    if (auto failure = writeDurably(encodeRecord(Record(change), now)))
-        return failure;
-    m_lastWritten = now;
-    return std::nullopt;
+    return appendRecord(Record(change));
+}
+
+std::optional<Failure> JournalWriter::append(const Action &action)
+{
+    for (const JournalChange &change : action.changes) {
+        if (auto reason = checkChange(change))
+            return Failure {datafile::invalidFileFormat().code, *reason};
+    }
+    return appendRecord(Record(action));
+}
+
+std::optional<Failure> JournalWriter::appendSnapshot(const JournalState &state)
+{
+    return appendRecord(Record(Snapshot {state}));
 }
 
 std::optional<Failure> JournalWriter::restartFrom(const JournalState &state)
 {
     if (!isStarted())
-        return datafile::pathFileAccessError();
+        return Failure {
+            datafile::pathFileAccessError().code, QStringLiteral("the journal was never started")};
     const QDateTime now = m_clock();
-    const QByteArray bytes = headerRecord(now) + encodeRecord(Snapshot {state}, now);
+    const QByteArray bytes = headerRecord(now) + encodeRecord(Snapshot {state}, now, 1);
 
     QSaveFile replacement(m_path);
     if (!replacement.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return datafile::pathFileAccessError();
+        return systemFailure(errno);
+    errno = 0;
     if (replacement.write(bytes) != bytes.size() || !syncFile(replacement)) {
+        const int error = errno;
         replacement.cancelWriting();
-        return datafile::deviceIoError();
+        return systemFailure(error);
     }
-    // Windows renames only over a closed file.
+    // The new file is synced whole; the old one's pending sync no longer matters. Windows
+    // renames only over a closed file.
+    m_syncThread.reset();
     m_file.close();
+    errno = 0;
     const bool replaced = replacement.commit();
+    const int renameError = errno;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const int error = errno;
         m_lock.reset();
-        return datafile::pathFileAccessError();
+        return systemFailure(error);
     }
+    if (m_background)
+        m_syncThread = std::make_unique<SyncThread>(m_file.handle());
     if (!replaced)
-        return datafile::deviceIoError();
+        return systemFailure(renameError);
+    m_sequence = 1;
+    m_lastWritten = now;
     syncFolder(m_folder);
     return std::nullopt;
 }
@@ -188,6 +400,7 @@ void JournalWriter::removeOnCleanExit()
 {
     if (!isStarted())
         return;
+    m_syncThread.reset();
     m_file.close();
     QFile::remove(m_path);
     syncFolder(m_folder);
