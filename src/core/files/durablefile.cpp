@@ -52,18 +52,6 @@ bool synced(int handle)
     return retried([handle] { return ::fsync(handle); }) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
-// The rename put the new entry into the folder; the entry reaches the disk only when the folder
-// is synced, and until then a power cut can bring back the old file or none. The file is in
-// place by now, so a folder that cannot be synced fails nothing.
-void syncFolder(const QByteArray &folder)
-{
-    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return;
-    synced(handle);
-    ::close(handle);
-}
-
 // A short name beside the target, hidden, so that the longest names a folder takes still
 // leave room for it and a file dialog does not show it while it exists.
 QByteArray temporaryName(const QByteArray &folder)
@@ -143,7 +131,10 @@ std::optional<Failure> replace(const QString &target, const QByteArray &bytes)
         ::unlink(temporary.constData());
         return datafile::systemFailure(error);
     }
-    syncFolder(folder);
+    // The rename put the new entry into the folder; the entry reaches the disk only when the
+    // folder is synced, and until then a power cut can bring back the old file or none. The
+    // file is in place by now, so a folder that cannot be synced fails nothing.
+    syncFolder(QFile::decodeName(folder));
     return std::nullopt;
 }
 #else
@@ -160,6 +151,23 @@ std::optional<Failure> replace(const QString &target, const QByteArray &bytes)
 }
 #endif
 } // namespace
+
+bool syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int handle
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool done = synced(handle);
+    ::close(handle);
+    return done;
+#else
+    // Windows keeps a folder's entries with the files' own metadata.
+    Q_UNUSED(folder);
+    return true;
+#endif
+}
 
 std::optional<Failure> writeDurably(const QString &path, const QByteArray &bytes)
 {

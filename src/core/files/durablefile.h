@@ -19,4 +19,8 @@ namespace files {
 // A failure carries the operating system's reason.
 std::optional<Failure> writeDurably(const QString &path, const QByteArray &bytes);
 
+// Makes the disk hold a folder's entries (a file created, renamed or removed in it), so that
+// they survive a power cut; false when the folder could not be synced.
+bool syncFolder(const QString &folder);
+
 } // namespace files

@@ -1,11 +1,11 @@
 #include "core/journal/journalwriter.h"
 
 #include "core/datafile/filefailures.h"
+#include "core/files/durablefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QSysInfo>
 
@@ -64,51 +64,12 @@ bool syncFile(QFileDevice &file)
     return syncHandle(handle);
 }
 
-bool syncFolder(const QString &folder)
-{
-#ifdef Q_OS_UNIX
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return false;
-    int result;
-    do {
-        result = ::fsync(handle);
-    } while (result != 0 && errno == EINTR);
-    const bool synced = result == 0 || errno == EINVAL || errno == ENOTSUP;
-    ::close(handle);
-    return synced;
-#else
-    // Windows keeps a folder's entries with the file's own metadata.
-    Q_UNUSED(folder);
-    return true;
-#endif
-}
-
 Failure systemFailure(int error)
 {
-    if (error == 0)
-        error = EIO;
-    int code = datafile::deviceIoError().code;
-    switch (error) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        code = datafile::diskFull().code;
-        break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        code = datafile::permissionDenied().code;
-        break;
-    case ENOENT:
-    case ENOTDIR:
-        code = datafile::pathFileAccessError().code;
-        break;
-    default:
-        break;
-    }
-    return {code, qt_error_string(error)};
+    // The number the data files would give; the text is the system's own, which is what the
+    // journal's reports show.
+    const Failure failure = datafile::systemFailure(error == 0 ? EIO : error);
+    return {failure.code, failure.reason};
 }
 
 std::optional<QString> privacyProblem(const QString &path)
@@ -295,7 +256,7 @@ std::optional<Failure> JournalWriter::start()
         m_lock.reset();
         return failure;
     }
-    syncFolder(m_folder);
+    files::syncFolder(m_folder);
     if (m_background)
         m_syncThread = std::make_unique<SyncThread>(m_file.handle());
     return std::nullopt;
@@ -365,22 +326,12 @@ std::optional<Failure> JournalWriter::restartFrom(const JournalState &state)
     const QDateTime now = m_clock();
     const QByteArray bytes = headerRecord(now) + encodeRecord(Snapshot {state}, now, 1);
 
-    QSaveFile replacement(m_path);
-    if (!replacement.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return systemFailure(errno);
-    errno = 0;
-    if (replacement.write(bytes) != bytes.size() || !syncFile(replacement)) {
-        const int error = errno;
-        replacement.cancelWriting();
-        return systemFailure(error);
-    }
-    // The new file is synced whole; the old one's pending sync no longer matters. Windows
-    // renames only over a closed file.
+    // The replacement is written whole and synced before it takes the old one's place, so the
+    // old one's pending sync no longer matters. Windows renames only over a closed file; a
+    // failed replacement leaves the old journal whole, and appending goes on there.
     m_syncThread.reset();
     m_file.close();
-    errno = 0;
-    const bool replaced = replacement.commit();
-    const int renameError = errno;
+    const auto replaced = files::writeDurably(m_path, bytes);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const int error = errno;
         m_lock.reset();
@@ -388,11 +339,10 @@ std::optional<Failure> JournalWriter::restartFrom(const JournalState &state)
     }
     if (m_background)
         m_syncThread = std::make_unique<SyncThread>(m_file.handle());
-    if (!replaced)
-        return systemFailure(renameError);
+    if (replaced)
+        return Failure {replaced->code, replaced->reason.isEmpty() ? replaced->description : replaced->reason};
     m_sequence = 1;
     m_lastWritten = now;
-    syncFolder(m_folder);
     return std::nullopt;
 }
 
@@ -403,6 +353,6 @@ void JournalWriter::removeOnCleanExit()
     m_syncThread.reset();
     m_file.close();
     QFile::remove(m_path);
-    syncFolder(m_folder);
+    files::syncFolder(m_folder);
     m_lock.reset();
 }

@@ -17,9 +17,8 @@ inline const QString Suffix = QStringLiteral(".journal");
 inline const QString LockSuffix = QStringLiteral(".lock");
 
 QString lockPathFor(const QString &journalPath);
-// Makes the disk hold what was written to the file (and, for a folder, its entries).
+// Makes the disk hold what was written to the file.
 bool syncFile(QFileDevice &file);
-bool syncFolder(const QString &folder);
 
 // The failure of a file operation, named by the operating system's reason (errno on POSIX):
 // "No space left on device" rather than a general I/O error.
