@@ -1,6 +1,7 @@
 #include "core/document/measurementdocument.h"
 
 #include "core/measure/measurementtable.h"
+#include "core/picture/picturelevelmaker.h"
 
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -153,6 +154,7 @@ void MeasurementDocument::setPicture(const QString &path, SharedWingPicture pict
 {
     m_picturePath = path;
     m_picture = std::move(picture);
+    makeLevels();
     // The header gives the resolution; the size is the decoded picture's, which is what the
     // recorded pixels refer to.
     exchange::PictureRecord record
@@ -170,8 +172,26 @@ void MeasurementDocument::clearPicture()
         return;
     m_picturePath.clear();
     m_picture.reset();
+    makeLevels();
     m_pictureRecord.reset();
     Q_EMIT pictureChanged();
+}
+
+void MeasurementDocument::makeLevels()
+{
+    // The copies of a picture no longer shown are not worth finishing.
+    delete m_levelMaker;
+    m_levelMaker = nullptr;
+    if (!m_picture)
+        return;
+    m_levelMaker = new PictureLevelMaker(m_picture, this);
+    connect(m_levelMaker, &PictureLevelMaker::levelMade, this, &MeasurementDocument::pictureLevelsMade);
+    m_levelMaker->start();
+}
+
+bool MeasurementDocument::pictureLevelsComplete() const
+{
+    return !m_levelMaker || m_levelMaker->isDone();
 }
 
 void MeasurementDocument::apply(QUndoCommand *command)
