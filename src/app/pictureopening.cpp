@@ -16,6 +16,8 @@
 namespace {
 // Progress shows only for loads that take longer than this (milliseconds).
 constexpr qint64 progressAfter = 500;
+// After this long without a load (milliseconds) the user is not stepping through a folder.
+constexpr int idleAfter = 5000;
 
 void reportLoadFailure(Desktop &desktop, const Failure &failure)
 {
@@ -38,11 +40,17 @@ void reportLoadFailure(Desktop &desktop, const Failure &failure)
 PictureOpening::PictureOpening(Venalis &app)
     : QObject(&app)
     , m_app(app)
-{ }
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(idleAfter);
+    connect(&m_idle, &QTimer::timeout, this, [this] { m_memory.releaseSpare(); });
+}
 
 PictureOpening::~PictureOpening()
 {
-    // The jobs are children: their destructors stop and wait for their threads.
+    // The jobs' destructors stop and wait for their threads, which may still take memory:
+    // they go before the memory does.
+    qDeleteAll(findChildren<PictureLoadJob *>(Qt::FindDirectChildrenOnly));
     if (m_filtering)
         qApp->removeEventFilter(this);
 }
@@ -67,10 +75,37 @@ QString PictureOpening::loadingTitle(const QString &fileName, int percent, bool 
     return title;
 }
 
+PictureLoadJob *PictureOpening::preloaded() const
+{
+    return m_preloaded;
+}
+
+void PictureOpening::preload(const QString &path)
+{
+    if (path.isEmpty() || m_job || m_preloaded)
+        return;
+    m_preloaded = new PictureLoadJob(path, this);
+    m_preloaded->setMemory(&m_memory);
+    m_preloaded->start();
+}
+
 void PictureOpening::open(const QString &path)
 {
     if (path.isEmpty())
         return;
+    if (PictureLoadJob *preloaded = m_preloaded) {
+        m_preloaded = nullptr;
+        if (!m_job && preloaded->path() == path) {
+            adopt(preloaded);
+            return;
+        }
+        // Another picture was asked for first: the preloaded one is not wanted.
+        preloaded->cancel();
+        if (preloaded->isRunning())
+            connect(preloaded, &PictureLoadJob::finished, preloaded, &QObject::deleteLater);
+        else
+            preloaded->deleteLater();
+    }
     if (m_job) {
         // The newer open wins. The old job ends on its own thread after its current batch
         // of rows and goes away then; nothing of it reaches the windows any more.
@@ -78,18 +113,32 @@ void PictureOpening::open(const QString &path)
         old->disconnect(this);
         old->cancel();
         connect(old, &PictureLoadJob::finished, old, &QObject::deleteLater);
-    } else {
+    }
+    auto *job = new PictureLoadJob(path, this);
+    job->setMemory(&m_memory);
+    adopt(job);
+    job->start();
+}
+
+void PictureOpening::adopt(PictureLoadJob *job)
+{
+    if (!m_job) {
         PictureWindow *wing = m_app.existingWingWindow();
         m_wingWasVisible = wing && wing->isVisible();
     }
-    m_job = new PictureLoadJob(path, this);
-    connect(m_job, &PictureLoadJob::arriving, this, &PictureOpening::arriving);
-    connect(m_job, &PictureLoadJob::rowsReady, this, &PictureOpening::rowsReady);
-    connect(m_job, &PictureLoadJob::finished, this, &PictureOpening::finished);
+    m_job = job;
+    m_idle.stop();
+    connect(job, &PictureLoadJob::arriving, this, &PictureOpening::arriving);
+    connect(job, &PictureLoadJob::rowsReady, this, &PictureOpening::rowsReady);
+    connect(job, &PictureLoadJob::finished, this, &PictureOpening::finished);
     m_clock.start();
     setLoading(true);
     showTitle();
-    m_job->start();
+    // A preloaded picture may be further on: what it has already told, it tells now.
+    if (job->hasFinished())
+        finished();
+    else if (!job->arrivingImage().isNull())
+        arriving();
 }
 
 void PictureOpening::cancel()
@@ -142,6 +191,7 @@ void PictureOpening::finished()
     const QString path = job->path();
     PictureLoad load = job->result();
     setLoading(false);
+    m_idle.start();
 
     if (load.failure) {
         // Nothing of the new picture stays: the old one, its title and its place come back,

@@ -205,7 +205,7 @@ JpegDecoder::JpegDecoder()
 
 JpegDecoder::~JpegDecoder() = default;
 
-std::optional<Failure> JpegDecoder::start(const QByteArray &bytes)
+std::optional<Failure> JpegDecoder::start(const QByteArray &bytes, PictureMemory *memory)
 {
     if (d->created)
         d = std::make_unique<Private>();
@@ -253,7 +253,7 @@ std::optional<Failure> JpegDecoder::start(const QByteArray &bytes)
     d->info.dct_method = JDCT_ISLOW;
     d->info.do_fancy_upsampling = TRUE;
 
-    d->image = allocatePicture(int(width), int(height));
+    d->image = memory ? memory->allocate(int(width), int(height)) : allocatePicture(int(width), int(height));
     if (d->image.isNull())
         return Failure {Failure::InvalidPicture,
             QStringLiteral("Not enough memory for a %1 x %2 picture").arg(width).arg(height)};

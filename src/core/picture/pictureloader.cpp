@@ -331,7 +331,7 @@ namespace {
 PictureLoad loadJpeg(const QByteArray &bytes, const PictureLoadHooks &hooks)
 {
     JpegDecoder decoder;
-    if (auto refusal = decoder.start(bytes))
+    if (auto refusal = decoder.start(bytes, hooks.memory))
         return {{}, std::move(refusal)};
     if (hooks.arriving)
         hooks.arriving(decoder.image());
