@@ -1,11 +1,11 @@
 #include "app/startupfiles.h"
 
-#include "app/venalis.h"
-#include "core/app/commandline.h"
 #include "app/datafilecommands.h"
-#include "windows/splashwindow.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
+#include "app/venalis.h"
+#include "core/app/commandline.h"
+#include "windows/splashwindow.h"
 
 #include <QFileInfo>
 
@@ -28,6 +28,16 @@ void openFiles(Venalis &app, const QStringList &files)
                 waiting->deleteLater();
                 openFiles(app, rest);
             });
+            return;
+        }
+    }
+}
+
+void preloadFirstPicture(Venalis &app, const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (commandline::fileKind(file) != commandline::FileKind::DataFile) {
+            app.pictureOpening().preload(QFileInfo(file).absoluteFilePath());
             return;
         }
     }
