@@ -157,11 +157,10 @@ void MeasurementDocument::setPicture(const QString &path, SharedWingPicture pict
     makeLevels();
     // The header gives the resolution; the size is the decoded picture's, which is what the
     // recorded pixels refer to.
-    exchange::PictureRecord record
-        = exchange::readPictureRecord(path).value_or(exchange::PictureRecord {path, QSize()});
+    exchange::PictureRecord record = m_picture
+        ? exchange::pictureRecord(path, m_picture->image())
+        : exchange::readPictureRecord(path).value_or(exchange::PictureRecord {path, QSize()});
     record.path = path;
-    if (m_picture)
-        record.size = m_picture->size();
     m_pictureRecord = record;
     Q_EMIT pictureChanged();
 }

@@ -173,6 +173,11 @@ QImage reducedCopy(const QImage &image, int side, const std::atomic<bool> *stop)
     QImage line; // one source line in a 32-bit format, for pictures stored otherwise
     const quint32 count = quint32(sx * sy);
     const quint32 half = count / 2;
+    // The rounded mean of a channel's sum, looked up: a division for each channel of each
+    // pixel costs more than all the sampling.
+    std::vector<uchar> mean(size_t(255 * count + 1));
+    for (quint32 sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = uchar((sum + half) / count);
     for (int ry = 0; ry < rh; ++ry) {
         if (ry % 64 == 0 && stopped(stop))
             return {};
@@ -204,8 +209,7 @@ QImage reducedCopy(const QImage &image, int side, const std::atomic<bool> *stop)
         for (int rx = 0; rx < rw; ++rx) {
             const quint32 rb = redBlue[size_t(rx)];
             const quint32 ag = alphaGreen[size_t(rx)];
-            target[rx] = qRgba(int(((rb >> 16) + half) / count), int(((ag & 0xffffu) + half) / count),
-                int(((rb & 0xffffu) + half) / count), int(((ag >> 16) + half) / count));
+            target[rx] = qRgba(mean[rb >> 16], mean[ag & 0xffffu], mean[rb & 0xffffu], mean[ag >> 16]);
         }
     }
     return reduced;
