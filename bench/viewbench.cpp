@@ -48,6 +48,7 @@
 
 #include <jpeglib.h>
 #if defined(Q_OS_UNIX)
+#include <ctime>
 #include <unistd.h>
 #endif
 
@@ -824,6 +825,15 @@ void smallLoop(int rounds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::vector<double> pageDowns;
     std::vector<double> opens;
+    // CPU time as well as the wall clock: on a busy machine the wall clock says more about the
+    // neighbours than about the program.
+    const auto cpu = [](clockid_t clock) {
+        timespec t {};
+        clock_gettime(clock, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    const double processBefore = cpu(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainBefore = cpu(CLOCK_THREAD_CPUTIME_ID);
     for (int round = 0; round < rounds; ++round) {
         for (int i = 1; i < folder.size(); ++i)
             pageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis); }).whole);
@@ -833,8 +843,11 @@ void smallLoop(int rounds)
             opens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis); }).whole);
         }
     }
-    std::printf("2 MP: Page Down %.2f ms, Open dialog %.2f ms (medians of %zu and %zu)\n", median(pageDowns),
-        median(opens), pageDowns.size(), opens.size());
+    const double count = double(pageDowns.size() + opens.size());
+    std::printf("2 MP: Page Down %.2f ms, Open dialog %.2f ms (medians of %zu and %zu); CPU per open: %.2f ms in "
+                "all, %.2f ms on the main thread\n",
+        median(pageDowns), median(opens), pageDowns.size(), opens.size(),
+        (cpu(CLOCK_PROCESS_CPUTIME_ID) - processBefore) / count, (cpu(CLOCK_THREAD_CPUTIME_ID) - mainBefore) / count);
 }
 
 void userWaits(bool quick)

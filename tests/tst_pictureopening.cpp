@@ -153,8 +153,13 @@ bool TestPictureOpening::openUntilRowsArrive(const QString &path)
     PictureLoadJob *job = m_app->venalis.pictureOpening().job();
     if (!job)
         return false;
-    QSignalSpy rows(job, &PictureLoadJob::rowsReady);
-    return rows.wait(20000);
+    // The rows show once the load has taken a moment.
+    return QTest::qWaitFor(
+        [this] {
+            const PictureWindow *wing = m_app->venalis.existingWingWindow();
+            return wing && wing->isArriving();
+        },
+        20000);
 }
 
 void TestPictureOpening::openWhole(const QString &path)

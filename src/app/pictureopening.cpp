@@ -16,6 +16,8 @@
 namespace {
 // Progress shows only for loads that take longer than this (milliseconds).
 constexpr qint64 progressAfter = 500;
+// The rows of a picture show as they arrive once its load has taken this long (milliseconds).
+constexpr qint64 arrivingAfter = 40;
 // After this long without a load (milliseconds) the user is not stepping through a folder.
 constexpr int idleAfter = 5000;
 
@@ -44,6 +46,8 @@ PictureOpening::PictureOpening(Venalis &app)
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleAfter);
     connect(&m_idle, &QTimer::timeout, this, [this] { m_memory.releaseSpare(); });
+    m_arrivingLater.setSingleShot(true);
+    connect(&m_arrivingLater, &QTimer::timeout, this, &PictureOpening::showArriving);
 }
 
 PictureOpening::~PictureOpening()
@@ -128,6 +132,7 @@ void PictureOpening::adopt(PictureLoadJob *job)
     }
     m_job = job;
     m_idle.stop();
+    m_arrivingLater.stop();
     connect(job, &PictureLoadJob::arriving, this, &PictureOpening::arriving);
     connect(job, &PictureLoadJob::rowsReady, this, &PictureOpening::rowsReady);
     connect(job, &PictureLoadJob::finished, this, &PictureOpening::finished);
@@ -138,7 +143,7 @@ void PictureOpening::adopt(PictureLoadJob *job)
     if (job->hasFinished())
         finished();
     else if (!job->arrivingImage().isNull())
-        arriving();
+        showArriving();
 }
 
 void PictureOpening::cancel()
@@ -149,6 +154,21 @@ void PictureOpening::cancel()
 
 void PictureOpening::arriving()
 {
+    // A picture whole within moments goes straight to the window: showing its rows on the way
+    // would only cost the window a round of layouts and paints.
+    const qint64 early = arrivingAfter - m_clock.elapsed();
+    if (early > 0) {
+        m_arrivingLater.start(int(early));
+        return;
+    }
+    showArriving();
+}
+
+void PictureOpening::showArriving()
+{
+    m_arrivingLater.stop();
+    if (!m_job || m_job->arrivingImage().isNull())
+        return;
     // The picture window is created here if it does not exist yet, hidden, as the load of a
     // picture creates it; it shows from the first rows on.
     PictureWindow *wing = m_app.wingWindow();
@@ -190,6 +210,7 @@ void PictureOpening::finished()
     job->deleteLater();
     const QString path = job->path();
     PictureLoad load = job->result();
+    m_arrivingLater.stop();
     setLoading(false);
     m_idle.start();
 

@@ -56,6 +56,7 @@ protected:
 private:
     void adopt(PictureLoadJob *job);
     void arriving();
+    void showArriving();
     void rowsReady();
     void finished();
     void showTitle();
@@ -71,5 +72,6 @@ private:
     PictureMemory m_memory;
     // Once no picture has loaded for a while, the spare memory goes back to the system.
     QTimer m_idle;
+    QTimer m_arrivingLater;
     bool m_filtering = false;
 };
