@@ -108,7 +108,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_old; // 1000 x 800 PNG
-    QString m_large; // JPEG, long enough to be caught while loading
+    QString m_large; // JPEG, long enough to be caught while loading, its rows shown on the way
     QString m_cut; // the same JPEG, cut off near its end
     QString m_small; // 300 x 200 PNG
     std::unique_ptr<TestApp> m_app;
@@ -123,7 +123,7 @@ void TestPictureOpening::initTestCase()
     m_small = m_dir.filePath(QStringLiteral("small wing.png"));
     QVERIFY(testPattern(1000, 800).save(m_old));
     QVERIFY(testPattern(300, 200).save(m_small));
-    QVERIFY(testPattern(4000, 3000).save(m_large, "JPEG", 90));
+    QVERIFY(testPattern(6000, 4500).save(m_large, "JPEG", 90));
     QFile large(m_large);
     QVERIFY(large.open(QIODevice::ReadOnly));
     const QByteArray bytes = large.readAll();
@@ -224,7 +224,7 @@ void TestPictureOpening::arrivingRowsShowBeforeThePictureIsWhole()
 
     QVERIFY(m_app->finishPictureLoad());
     QCOMPARE(m_app->venalis.document().picturePath(), m_large);
-    QCOMPARE(m_app->venalis.document().picture()->size(), QSize(4000, 3000));
+    QCOMPARE(m_app->venalis.document().picture()->size(), QSize(6000, 4500));
     QVERIFY(!wing->isArriving());
     QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(m_large));
     QCOMPARE(m_app->venalis.existingNaviWindow()->thumbnailPicture(), m_app->venalis.document().picture());

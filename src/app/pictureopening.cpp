@@ -5,6 +5,7 @@
 #include "core/picture/pictureloadjob.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
+#include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTableView>
 
 namespace {
 // Progress shows only for loads that take longer than this (milliseconds).
@@ -48,6 +50,9 @@ PictureOpening::PictureOpening(Venalis &app)
     connect(&m_idle, &QTimer::timeout, this, [this] { m_memory.releaseSpare(); });
     m_arrivingLater.setSingleShot(true);
     connect(&m_arrivingLater, &QTimer::timeout, this, &PictureOpening::showArriving);
+    m_showLoading.setSingleShot(true);
+    m_showLoading.setInterval(int(arrivingAfter));
+    connect(&m_showLoading, &QTimer::timeout, this, &PictureOpening::showLoading);
 }
 
 PictureOpening::~PictureOpening()
@@ -133,6 +138,8 @@ void PictureOpening::adopt(PictureLoadJob *job)
     m_job = job;
     m_idle.stop();
     m_arrivingLater.stop();
+    if (!m_loadingShown)
+        m_showLoading.start();
     connect(job, &PictureLoadJob::arriving, this, &PictureOpening::arriving);
     connect(job, &PictureLoadJob::rowsReady, this, &PictureOpening::rowsReady);
     connect(job, &PictureLoadJob::finished, this, &PictureOpening::finished);
@@ -164,9 +171,19 @@ void PictureOpening::arriving()
     showArriving();
 }
 
+void PictureOpening::showLoading()
+{
+    m_showLoading.stop();
+    if (m_loadingShown || !m_job)
+        return;
+    m_loadingShown = true;
+    Q_EMIT loadingShown();
+}
+
 void PictureOpening::showArriving()
 {
     m_arrivingLater.stop();
+    showLoading();
     if (!m_job || m_job->arrivingImage().isNull())
         return;
     // The picture window is created here if it does not exist yet, hidden, as the load of a
@@ -211,6 +228,8 @@ void PictureOpening::finished()
     const QString path = job->path();
     PictureLoad load = job->result();
     m_arrivingLater.stop();
+    m_showLoading.stop();
+    m_loadingShown = false;
     setLoading(false);
     m_idle.start();
 
@@ -265,6 +284,16 @@ void PictureOpening::setLoading(bool loading)
 
 bool PictureOpening::eventFilter(QObject *watched, QEvent *event)
 {
+    // Until the table shows that it waits, its input waits all the same.
+    if (m_job && !m_loadingShown) {
+        const QEvent::Type type = event->type();
+        const bool input = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress || type == QEvent::InputMethod;
+        const MainWindow *main = m_app.existingMainWindow();
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (input && main && widget && (widget == main->grid() || main->grid()->isAncestorOf(widget)))
+            return true;
+    }
     // Escape in any window of the program gives up the load; in an open menu it closes the
     // menu, as always.
     if (m_job && event->type() == QEvent::KeyPress && !QApplication::activePopupWidget()

@@ -47,6 +47,10 @@ public:
 
 Q_SIGNALS:
     void loadingChanged(bool loading);
+    // The load has run long enough to be shown as waiting (a greyed table, say); a shorter one
+    // is not, to spare the windows a round of paints. Until then the table's input waits all the
+    // same.
+    void loadingShown();
     // The load ended: the picture is the document's, or it failed or was cancelled.
     void loadEnded();
 
@@ -57,6 +61,7 @@ private:
     void adopt(PictureLoadJob *job);
     void arriving();
     void showArriving();
+    void showLoading();
     void rowsReady();
     void finished();
     void showTitle();
@@ -73,5 +78,7 @@ private:
     // Once no picture has loaded for a while, the spare memory goes back to the system.
     QTimer m_idle;
     QTimer m_arrivingLater;
+    QTimer m_showLoading;
+    bool m_loadingShown = false;
     bool m_filtering = false;
 };
