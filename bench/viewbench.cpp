@@ -5,7 +5,8 @@
 // waits for it on every click.
 // Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg] [--zoom] [--waits]
 // --waits prints what a user waits for at 200 MP and 2 MP, as ratios to djpeg on the same file;
-// --small-loop opens 2 MP scans over and over, to run under a profiler.
+// --small-loop opens 2 MP scans over and over, to run under a profiler (--filled: with 200
+// junctions in the table).
 #include "app/venalis.h"
 #include "core/journal/journalwriter.h"
 #include "windows/mainwindow.h"
@@ -17,6 +18,7 @@
 #include "app/pictureopening.h"
 #include "app/startupfiles.h"
 #include "app/foldercommands.h"
+#include "app/recording.h"
 #include "core/picture/jpegdecoder.h"
 #include "core/picture/pictureloadjob.h"
 #include "core/picture/pictureloader.h"
@@ -707,7 +709,7 @@ double longestGap(const std::function<void()> &action, const std::function<bool(
 
 struct OpenTiming
 {
-    double firstScreenful = 0; // rows enough to fill the viewport are final
+    double firstScreenful = 0; // rows enough to fill the viewport are shown
     double whole = 0; // the picture is the document's and painted
 };
 
@@ -723,14 +725,15 @@ OpenTiming timeOpen(Program &program, const std::function<void()> &start)
     QElapsedTimer clock;
     clock.start();
     start();
-    if (PictureLoadJob *job = opening.job()) {
-        QObject::connect(job, &PictureLoadJob::rowsReady, job, [&](int rows) {
-            if (timing.firstScreenful == 0 && rows >= screenful)
-                timing.firstScreenful = clock.nsecsElapsed() / 1e6;
-        });
-    }
-    while (opening.isLoading())
+    // The first screenful counts once it is on screen: rows enough, shown in the window.
+    PictureLoadJob *job = opening.job();
+    while (opening.isLoading()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const PictureWindow *wing = venalis.existingWingWindow();
+        if (timing.firstScreenful == 0 && job && opening.job() == job && wing && wing->isArriving()
+            && job->rows() >= screenful)
+            timing.firstScreenful = clock.nsecsElapsed() / 1e6;
+    }
     // Painted.
     QCoreApplication::processEvents();
     timing.whole = clock.nsecsElapsed() / 1e6;
@@ -823,6 +826,11 @@ void smallLoop(int rounds)
     commands::openPictureFile(venalis);
     while (venalis.pictureOpening().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A table with wings in it, as a folder half measured has.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--filled"))) {
+        for (int i = 0; i < 200; ++i)
+            commands::recordJunction(venalis, QPoint(10 + i, 20 + i));
+    }
     std::vector<double> pageDowns;
     std::vector<double> opens;
     // CPU time as well as the wall clock: on a busy machine the wall clock says more about the

@@ -18,8 +18,9 @@
 namespace {
 // Progress shows only for loads that take longer than this (milliseconds).
 constexpr qint64 progressAfter = 500;
-// The rows of a picture show as they arrive once its load has taken this long (milliseconds).
-constexpr qint64 arrivingAfter = 40;
+// The rows of a picture show as they arrive, and the table greys, once its load has taken this
+// long (milliseconds): about as long as a user takes a change to be instant.
+constexpr qint64 arrivingAfter = 100;
 // After this long without a load (milliseconds) the user is not stepping through a folder.
 constexpr int idleAfter = 5000;
 
