@@ -92,6 +92,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void titleSaysWhatTheWindowShows_data();
+    void titleSaysWhatTheWindowShows();
+    void failedLoadKeepsTheZoomInTheTitle();
     void jobDecodesWhatTheLoaderDoes();
     void jobCancelledHalfWay();
 
@@ -316,6 +319,49 @@ void TestPictureOpening::replacedLoadOpensTheNewerPicture()
     QTRY_VERIFY_WITH_TIMEOUT(!first, 20000);
     QCOMPARE(m_app->venalis.document().picturePath(), m_small);
     QVERIFY(m_app->desktop.boxes.isEmpty());
+}
+
+void TestPictureOpening::titleSaysWhatTheWindowShows_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("loading");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("arriving");
+    QTest::addColumn<QString>("title");
+    const QString wing = QStringLiteral("/scans/wing 1.jpg");
+    const QString shown = QDir::toNativeSeparators(wing);
+    QTest::newRow("no picture") << QString() << 1.0 << QString() << -1 << false << "Quillet";
+    QTest::newRow("actual size") << wing << 1.0 << QString() << -1 << false << shown;
+    QTest::newRow("zoomed") << wing << 0.5 << QString() << -1 << false << shown + " (50%)";
+    QTest::newRow("loading") << wing << 0.5 << "wing 2.jpg" << -1 << false << "Loading wing 2.jpg...";
+    QTest::newRow("loading, rows arriving")
+        << QString() << 1.0 << "wing 2.jpg" << 40 << true
+        << "Loading wing 2.jpg... 40% (clicks are not recorded until the picture is whole)";
+}
+
+void TestPictureOpening::titleSaysWhatTheWindowShows()
+{
+    QFETCH(QString, path);
+    QFETCH(double, zoom);
+    QFETCH(QString, loading);
+    QFETCH(int, percent);
+    QFETCH(bool, arriving);
+    QTEST(PictureWindow::title(path, zoom, loading, percent, arriving), "title");
+}
+
+void TestPictureOpening::failedLoadKeepsTheZoomInTheTitle()
+{
+    openWhole(m_old);
+    PictureWindow *wing = m_app->venalis.existingWingWindow();
+    wing->zoomOut();
+    const QString zoomed = wing->windowTitle();
+    QVERIFY2(zoomed.endsWith(QLatin1String("%)")), qPrintable(zoomed));
+    m_app->desktop.expectMessage(QStringLiteral("Invalid Picture Format"));
+    QVERIFY(openUntilRowsArrive(m_cut));
+    QVERIFY(wing->windowTitle().startsWith(QLatin1String("Loading cut wing.jpg...")));
+    QVERIFY(m_app->finishPictureLoad());
+    QCOMPARE(wing->windowTitle(), zoomed);
 }
 
 QTEST_MAIN(TestPictureOpening)

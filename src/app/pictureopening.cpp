@@ -75,16 +75,6 @@ PictureLoadJob *PictureOpening::job() const
     return m_job;
 }
 
-QString PictureOpening::loadingTitle(const QString &fileName, int percent, bool arriving)
-{
-    QString title = QStringLiteral("Loading %1...").arg(fileName);
-    if (percent >= 0)
-        title += QStringLiteral(" %1%").arg(percent);
-    if (arriving)
-        title += QStringLiteral(" (clicks are not recorded until the picture is whole)");
-    return title;
-}
-
 PictureLoadJob *PictureOpening::preloaded() const
 {
     return m_preloaded;
@@ -217,8 +207,7 @@ void PictureOpening::showTitle()
     int percent = -1;
     if (!image.isNull() && m_clock.elapsed() > progressAfter)
         percent = int(qint64(m_job->rows()) * 100 / image.height());
-    const QFileInfo info(m_job->path());
-    wing->setWindowTitle(loadingTitle(info.fileName(), percent, wing->isArriving()));
+    wing->setLoadingTitle(QFileInfo(m_job->path()).fileName(), percent);
 }
 
 void PictureOpening::finished()
@@ -238,11 +227,10 @@ void PictureOpening::finished()
         // Nothing of the new picture stays: the old one, its title and its place come back,
         // and a window that was hidden before goes back out of sight.
         if (PictureWindow *wing = m_app.existingWingWindow()) {
+            wing->clearLoadingTitle();
             wing->endArriving();
             if (!m_wingWasVisible)
                 wing->hide();
-            else if (m_app.document().picture())
-                wing->setWindowTitle(QDir::toNativeSeparators(m_app.document().picturePath()));
         }
         if (load.failure->code != Failure::Cancelled)
             reportLoadFailure(m_app.desktop(), *load.failure);
@@ -252,6 +240,7 @@ void PictureOpening::finished()
 
     const auto picture = std::make_shared<const WingPicture>(std::move(load.image));
     PictureWindow *wing = m_app.wingWindow();
+    wing->clearLoadingTitle();
     m_app.document().setPicture(path, picture);
     wing->endArriving();
     // A picture window minimised along with the main window comes back, so the user sees the

@@ -41,10 +41,6 @@ public:
     // Where the pictures' memory comes from: the last one let go is kept for the next.
     PictureMemory &memory() { return m_memory; }
 
-    // The picture window's title while `fileName` loads: `percent` below 0 leaves out the
-    // progress; `arriving` says that presses are not yet recorded.
-    static QString loadingTitle(const QString &fileName, int percent, bool arriving);
-
 Q_SIGNALS:
     void loadingChanged(bool loading);
     // The load has run long enough to be shown as waiting (a greyed table, say); a shorter one
