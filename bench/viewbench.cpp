@@ -7,25 +7,26 @@
 // --waits prints what a user waits for at 200 MP and 2 MP, as ratios to djpeg on the same file;
 // --small-loop opens 2 MP scans over and over, to run under a profiler (--filled: with 200
 // junctions in the table).
-#include "app/venalis.h"
-#include "core/journal/journalwriter.h"
-#include "windows/mainwindow.h"
-#include "core/shell/desktop.h"
-#include "core/shell/settingsstore.h"
-#include "windows/navigationwindow.h"
-#include "windows/picturewindow.h"
+#include "app/foldercommands.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
-#include "app/startupfiles.h"
-#include "app/foldercommands.h"
 #include "app/recording.h"
-#include "core/picture/jpegdecoder.h"
-#include "core/picture/pictureloadjob.h"
-#include "core/picture/pictureloader.h"
+#include "app/startupfiles.h"
+#include "app/venalis.h"
 #include "core/document/measurementdocument.h"
+#include "core/journal/journalwriter.h"
+#include "core/picture/jpegdecoder.h"
+#include "core/picture/pictureloader.h"
+#include "core/picture/pictureloadjob.h"
 #include "core/picture/wingpicture.h"
+#include "core/shell/desktop.h"
+#include "core/shell/settingsstore.h"
 #include "core/view/pictureviewport.h"
+#include "windows/mainwindow.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,13 +36,12 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QAction>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -486,8 +486,9 @@ ZoomFigures measureZoom(Program &program, const QImage &image, int steps)
         std::vector<double> times;
         for (int i = 0; i < steps; ++i) {
             times.push_back(milliseconds([&] {
-                (i % 2 ? v : h)->triggerAction(
-                    (i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+                (i % 2 ? v : h)
+                    ->triggerAction((i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub
+                                                : QAbstractSlider::SliderSingleStepAdd);
                 QCoreApplication::processEvents();
             }));
         }
@@ -523,7 +524,8 @@ void zoomFigures(bool quick)
     row("one scroll step at 25%", small.stepOut, large.stepOut, " (target within 1.5)");
     row("one scroll step at 100%", small.stepActual, large.stepActual, "");
     row("one scroll step at 800%", small.stepIn, large.stepIn, " (target within 1.5)");
-    std::printf("  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
+    std::printf(
+        "  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
 }
 
 struct JournalFigures
@@ -548,7 +550,6 @@ JournalFigures measureJournal(const QString &folder, int appends)
     }
     writer.removeOnCleanExit();
     return {median(times), *std::max_element(times.begin(), times.end())};
-
 }
 
 // The row-by-row JPEG decoder on scans of 24, 100 and 200 megapixels, against djpeg.
@@ -632,8 +633,9 @@ void loadAnswering(bool quick)
         longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
         const qint64 peak = statusKilobytes("VmHWM");
         const double decoded = double(width) * height * 4;
-        std::printf("  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
-                    "whole %7.1f ms\n",
+        std::printf(
+            "  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
+            "whole %7.1f ms\n",
             name, longestGap / 1e6, firstScreenful, whole);
         if (peakKnown && peak > 0)
             std::printf("         peak memory above the shown picture: %.3f x the decoded picture\n",
@@ -665,7 +667,8 @@ QStringList sameSizeFolder(const QString &scan, const QString &folder, int count
     QDir().mkpath(folder);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
-        const QString path = QDir(folder).filePath(QStringLiteral("wing%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        const QString path
+            = QDir(folder).filePath(QStringLiteral("wing%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
         if (!QFileInfo::exists(path)) {
 #if defined(Q_OS_UNIX)
             if (::link(QFile::encodeName(scan).constData(), QFile::encodeName(path).constData()) != 0)
@@ -777,10 +780,11 @@ std::pair<double, double> startWithFile(const QString &path)
         bool eventFilter(QObject *o, QEvent *e) override { return watch(o, e); }
     } watcher;
     watcher.watch = [&](QObject *object, QEvent *event) {
-        if (event->type() == QEvent::Show && object->objectName() == QLatin1String("frmdata") && mainShown < 0)
+        if (event->type() == QEvent::Show && object->objectName() == QLatin1String("frmdata")
+            && mainShown < 0)
             mainShown = clock.nsecsElapsed() / 1e6;
-        if (event->type() == QEvent::Paint && object->objectName() == QLatin1String("Picture2") && firstPixels < 0
-            && mainShown >= 0) {
+        if (event->type() == QEvent::Paint && object->objectName() == QLatin1String("Picture2")
+            && firstPixels < 0 && mainShown >= 0) {
             PictureWindow *wing = app->existingWingWindow();
             if (wing && wing->isVisible() && (wing->isArriving() || app->document().picture()))
                 firstPixels = clock.nsecsElapsed() / 1e6;
@@ -819,7 +823,8 @@ double loadAverage()
 void smallLoop(int rounds)
 {
     const QString small = largeJpeg(1732, 1155, true);
-    const QStringList folder = sameSizeFolder(small, QFileInfo(small).absolutePath() + QStringLiteral("/folder2"), 12);
+    const QStringList folder
+        = sameSizeFolder(small, QFileInfo(small).absolutePath() + QStringLiteral("/folder2"), 12);
     Program program;
     Venalis &venalis = program.venalis;
     program.desktop.files << folder.first();
@@ -835,13 +840,19 @@ void smallLoop(int rounds)
     std::vector<double> opens;
     // CPU time as well as the wall clock: on a busy machine the wall clock says more about the
     // neighbours than about the program.
-    const auto cpu = [](clockid_t clock) {
+    enum class Clock { Process, MainThread };
+    const auto cpu = [](Clock which) {
+#if defined(Q_OS_UNIX)
         timespec t {};
-        clock_gettime(clock, &t);
+        clock_gettime(which == Clock::Process ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+#else
+        Q_UNUSED(which);
+        return 0.0; // not measured here
+#endif
     };
-    const double processBefore = cpu(CLOCK_PROCESS_CPUTIME_ID);
-    const double mainBefore = cpu(CLOCK_THREAD_CPUTIME_ID);
+    const double processBefore = cpu(Clock::Process);
+    const double mainBefore = cpu(Clock::MainThread);
     for (int round = 0; round < rounds; ++round) {
         for (int i = 1; i < folder.size(); ++i)
             pageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis); }).whole);
@@ -852,10 +863,11 @@ void smallLoop(int rounds)
         }
     }
     const double count = double(pageDowns.size() + opens.size());
-    std::printf("2 MP: Page Down %.2f ms, Open dialog %.2f ms (medians of %zu and %zu); CPU per open: %.2f ms in "
-                "all, %.2f ms on the main thread\n",
+    std::printf(
+        "2 MP: Page Down %.2f ms, Open dialog %.2f ms (medians of %zu and %zu); CPU per open: %.2f ms in "
+        "all, %.2f ms on the main thread\n",
         median(pageDowns), median(opens), pageDowns.size(), opens.size(),
-        (cpu(CLOCK_PROCESS_CPUTIME_ID) - processBefore) / count, (cpu(CLOCK_THREAD_CPUTIME_ID) - mainBefore) / count);
+        (cpu(Clock::Process) - processBefore) / count, (cpu(Clock::MainThread) - mainBefore) / count);
 }
 
 void userWaits(bool quick)
@@ -863,14 +875,16 @@ void userWaits(bool quick)
     const int runs = quick ? 3 : 5;
     if (QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty())
         qFatal("djpeg is not installed: the figures are ratios to it");
-    std::printf("What a user waits for: 200 MP (17320 x 11547) and 2 MP (1732 x 1155) 4:2:0 scans, ratios to\n"
-                "djpeg -ppm -outfile /dev/null on the same file (median of %d); %d cores, load average %.1f\n",
+    std::printf(
+        "What a user waits for: 200 MP (17320 x 11547) and 2 MP (1732 x 1155) 4:2:0 scans, ratios to\n"
+        "djpeg -ppm -outfile /dev/null on the same file (median of %d); %d cores, load average %.1f\n",
         runs, QThread::idealThreadCount(), loadAverage());
     std::fflush(stdout);
     const QString large = largeJpeg(17320, 11547, true);
     const QString small = largeJpeg(1732, 1155, true);
     const QString cache = QFileInfo(large).absolutePath();
-    const QStringList largeFolder = sameSizeFolder(large, cache + QStringLiteral("/folder200"), quick ? 4 : 6);
+    const QStringList largeFolder
+        = sameSizeFolder(large, cache + QStringLiteral("/folder200"), quick ? 4 : 6);
     const QStringList smallFolder = sameSizeFolder(small, cache + QStringLiteral("/folder2"), 12);
     const double djpegLarge = djpegMilliseconds(large, runs);
     const double djpegSmall = djpegMilliseconds(small, runs * 3);
@@ -898,8 +912,7 @@ void userWaits(bool quick)
     std::vector<double> wholes;
     std::vector<double> firsts;
     double pageDownGap = 0;
-    const int pageDowns = qEnvironmentVariableIsSet("VIEWBENCH_NO_PAGEDOWN") ? 0 : int(largeFolder.size());
-    for (int i = 1; i < pageDowns; ++i) {
+    for (int i = 1; i < largeFolder.size(); ++i) {
         waitForLevels(program);
         const OpenTiming t = timeOpen(program, [&] { commands::nextPicture(venalis); });
         if (picturesPath() != largeFolder.at(i))
@@ -914,8 +927,8 @@ void userWaits(bool quick)
     }
     waitForLevels(program);
     // Page Down back, watched by the ticker.
-    pageDownGap = longestGap([&] { commands::previousPicture(venalis); },
-        [&] { return !venalis.pictureOpening().isLoading(); });
+    pageDownGap = longestGap(
+        [&] { commands::previousPicture(venalis); }, [&] { return !venalis.pictureOpening().isLoading(); });
     const int spareReuses = venalis.pictureOpening().memory().reuses();
 
     // The actions on a shown 200 MP picture. Fit right after the open, before the halvings are
@@ -926,7 +939,8 @@ void userWaits(bool quick)
     commands::openPictureFile(venalis);
     while (venalis.pictureOpening().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double fitAtOnceGap = longestGap([&] { trigger(MainWindow::Command::FitPicture); }, [] { return true; });
+    const double fitAtOnceGap
+        = longestGap([&] { trigger(MainWindow::Command::FitPicture); }, [] { return true; });
     waitForLevels(program);
     const double fitGap = longestGap(
         [&] {
@@ -960,11 +974,7 @@ void userWaits(bool quick)
         const int before = venalis.document().row() * 100 + venalis.document().col();
         double took = 0;
         const double gap = longestGap(
-            [&] {
-                took = milliseconds([&] {
-                    QTest::mouseClick(box, Qt::LeftButton, {}, at);
-                });
-            },
+            [&] { took = milliseconds([&] { QTest::mouseClick(box, Qt::LeftButton, {}, at); }); },
             [] { return true; }, 10);
         clickGap = std::max(clickGap, gap);
         clicks.push_back(took);
@@ -1001,22 +1011,28 @@ void userWaits(bool quick)
     std::printf("    open %.1f ms  Page Down %.1f ms  Fit at once after the open %.1f ms  Fit %.1f ms\n",
         openGap, pageDownGap, fitAtOnceGap, fitGap);
     std::printf("    zoom step %.1f ms  scroll page %.1f ms  click %.1f ms\n", zoomGap, scrollGap, clickGap);
-    std::printf("  Page Down through same-size 200 MP scans (median of %zu after the first):\n", wholes.size());
-    std::printf("    whole picture %.0f ms = %.3f x djpeg (target <= 1.1)  first screenful %.0f ms = %.3f x djpeg "
-                "(target < 0.2)\n",
+    std::printf(
+        "  Page Down through same-size 200 MP scans (median of %zu after the first):\n", wholes.size());
+    std::printf(
+        "    whole picture %.0f ms = %.3f x djpeg (target <= 1.1)  first screenful %.0f ms = %.3f x djpeg "
+        "(target < 0.2)\n",
         whole, whole / djpegLarge, first, first / djpegLarge);
     std::printf("    pictures given the spare memory: %d\n", spareReuses);
-    std::printf("  2 MP by Page Down %.1f ms = %.2f x djpeg (target <= 1.5); by the Open dialog %.1f ms = %.2f x djpeg "
+    std::printf("  2 MP by Page Down %.1f ms = %.2f x djpeg (target <= 1.5); by the Open dialog %.1f ms = "
+                "%.2f x djpeg "
                 "(target <= 2)\n",
         median(smallPageDowns), median(smallPageDowns) / djpegSmall, median(smallOpens),
         median(smallOpens) / djpegSmall);
-    std::printf("  venalis FILE: first pixels %.0f ms after the main window appears at 200 MP, %.0f ms at 2 MP "
-                "(target 100 ms; main window at %.0f / %.0f ms)\n",
+    std::printf(
+        "  venalis FILE: first pixels %.0f ms after the main window appears at 200 MP, %.0f ms at 2 MP "
+        "(target 100 ms; main window at %.0f / %.0f ms)\n",
         largeFirst, smallFirst, largeMain, smallMain);
-    std::printf("  click to table cell, p99 over %d clicks: %.2f ms (target under 20 ms)\n", clickCount, clickP99);
+    std::printf(
+        "  click to table cell, p99 over %d clicks: %.2f ms (target under 20 ms)\n", clickCount, clickP99);
     if (peakKnown && peakShown > 0)
-        std::printf("  peak memory of the first open: %.3f x the decoded picture (target <= 1.15); with the reduced "
-                    "levels made %.3f x (target <= 1.45)\n",
+        std::printf(
+            "  peak memory of the first open: %.3f x the decoded picture (target <= 1.15); with the reduced "
+            "levels made %.3f x (target <= 1.45)\n",
             (peakShown - empty) * 1024.0 / decoded, (peakLevels - empty) * 1024.0 / decoded);
     std::printf("  load average at the end: %.1f\n", loadAverage());
 }
