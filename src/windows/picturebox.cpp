@@ -213,7 +213,9 @@ void PictureBox::drawPicture(QPainter &painter, const QRect &exposed)
         const QRectF wanted = QRectF(target.translated(scrolled));
         const QRectF source(wanted.left() / sx, wanted.top() / sy, wanted.width() / sx, wanted.height() / sy);
         painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // A stand-in far larger than the view is sampled, not smoothed: smoothing it would
+        // cost what its size costs, and it shows only until its halving is made.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, made + 1 >= level);
         painter.setClipRect(target);
         painter.drawImage(QRectF(target), reduced, source);
         painter.restore();
