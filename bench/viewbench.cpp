@@ -3,26 +3,32 @@
 // picture, and scroll and thumbnail costs of a large picture against a small one; JPEG scans
 // decoded row by row against djpeg; and what one journalled change costs, since the user
 // waits for it on every click.
-// Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg] [--zoom]
-#include "app/venalis.h"
+// Run by hand: build/bench/venalis_viewbench [--quick] [--journal] [--jpeg] [--zoom] [--waits]
+// --waits prints what a user waits for at 200 MP and 2 MP, as ratios to djpeg on the same file;
+// --small-loop opens 2 MP scans over and over, to run under a profiler (--filled: with 200
+// junctions in the table).
+#include "app/foldercommands.h"
 #include "app/journalkeeper.h"
-#include "app/recording.h"
 #include "core/journal/journalreader.h"
-#include "core/journal/journalwriter.h"
-#include "windows/mainwindow.h"
-#include "core/shell/desktop.h"
-#include "core/shell/settingsstore.h"
-#include "windows/navigationwindow.h"
-#include "windows/picturewindow.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
-#include "core/picture/jpegdecoder.h"
-#include "core/picture/pictureloadjob.h"
-#include "core/picture/pictureloader.h"
+#include "app/recording.h"
+#include "app/startupfiles.h"
+#include "app/venalis.h"
 #include "core/document/measurementdocument.h"
+#include "core/journal/journalwriter.h"
+#include "core/picture/jpegdecoder.h"
+#include "core/picture/pictureloader.h"
+#include "core/picture/pictureloadjob.h"
 #include "core/picture/wingpicture.h"
+#include "core/shell/desktop.h"
+#include "core/shell/settingsstore.h"
 #include "core/view/pictureviewport.h"
+#include "windows/mainwindow.h"
+#include "windows/navigationwindow.h"
+#include "windows/picturewindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,9 +39,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -45,6 +53,7 @@
 
 #include <jpeglib.h>
 #if defined(Q_OS_UNIX)
+#include <ctime>
 #include <unistd.h>
 #endif
 
@@ -150,6 +159,8 @@ QString make(const QTemporaryDir &dir, const QString &name, int width, int heigh
 
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -478,8 +489,9 @@ ZoomFigures measureZoom(Program &program, const QImage &image, int steps)
         std::vector<double> times;
         for (int i = 0; i < steps; ++i) {
             times.push_back(milliseconds([&] {
-                (i % 2 ? v : h)->triggerAction(
-                    (i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+                (i % 2 ? v : h)
+                    ->triggerAction((i / 2) % 2 ? QAbstractSlider::SliderSingleStepSub
+                                                : QAbstractSlider::SliderSingleStepAdd);
                 QCoreApplication::processEvents();
             }));
         }
@@ -515,7 +527,8 @@ void zoomFigures(bool quick)
     row("one scroll step at 25%", small.stepOut, large.stepOut, " (target within 1.5)");
     row("one scroll step at 100%", small.stepActual, large.stepActual, "");
     row("one scroll step at 800%", small.stepIn, large.stepIn, " (target within 1.5)");
-    std::printf("  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
+    std::printf(
+        "  halvings kept: %.3f x the decoded picture at 200 MP (target under 0.5)\n", large.halvingShare);
 }
 
 struct JournalFigures
@@ -660,14 +673,408 @@ void loadAnswering(bool quick)
         longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
         const qint64 peak = statusKilobytes("VmHWM");
         const double decoded = double(width) * height * 4;
-        std::printf("  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
-                    "whole %7.1f ms\n",
+        std::printf(
+            "  %-6s longest main-thread gap %6.1f ms (target under 100 ms)  first screenful %7.1f ms  "
+            "whole %7.1f ms\n",
             name, longestGap / 1e6, firstScreenful, whole);
         if (peakKnown && peak > 0)
             std::printf("         peak memory above the shown picture: %.3f x the decoded picture\n",
                 (peak - before) * 1024.0 / decoded);
         program.closePicture();
     }
+}
+// --- What a user waits for, as ratios to djpeg on the same file -------------------------------
+
+double djpegMilliseconds(const QString &path, int runs)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        times.push_back(milliseconds([&] {
+            QProcess process;
+            process.start(QStringLiteral("djpeg"),
+                {QStringLiteral("-ppm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path});
+            if (!process.waitForFinished(-1) || process.exitCode() != 0)
+                qFatal("djpeg failed on %s", qPrintable(path));
+        }));
+    }
+    return median(times);
+}
+
+// A folder of `count` scans with the same pixels under different names, as a folder of
+// same-size scans is stepped through (hard links where the file system has them).
+QStringList sameSizeFolder(const QString &scan, const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path
+            = QDir(folder).filePath(QStringLiteral("wing%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+        if (!QFileInfo::exists(path)) {
+#if defined(Q_OS_UNIX)
+            if (::link(QFile::encodeName(scan).constData(), QFile::encodeName(path).constData()) != 0)
+#endif
+                QFile::copy(scan, path);
+        }
+        paths << path;
+    }
+    return paths;
+}
+
+// The longest time the main thread did not answer a 5 ms timer, from `action` (run from the
+// event loop) until `done()` holds and `settle` ms more have passed.
+double longestGap(const std::function<void()> &action, const std::function<bool()> &done, int settle = 150)
+{
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    clock.start();
+    ticker.start();
+    QTimer::singleShot(0, action);
+    qint64 doneAt = -1;
+    while (true) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (doneAt < 0 && done())
+            doneAt = clock.nsecsElapsed();
+        if (doneAt >= 0 && clock.nsecsElapsed() - doneAt > qint64(settle) * 1'000'000)
+            break;
+    }
+    ticker.stop();
+    longest = std::max(longest, clock.nsecsElapsed() - lastTick);
+    return longest / 1e6;
+}
+
+struct OpenTiming
+{
+    double firstScreenful = 0; // rows enough to fill the viewport are shown
+    double whole = 0; // the picture is the document's and painted
+};
+
+// Runs `start` (an open command) and follows its load: to the first screenful of final rows
+// and to the whole picture painted.
+OpenTiming timeOpen(Program &program, const std::function<void()> &start)
+{
+    Venalis &venalis = program.venalis;
+    PictureOpening &opening = venalis.pictureOpening();
+    const int screenful
+        = venalis.existingWingWindow() ? venalis.existingWingWindow()->viewportPixels().height() : 700;
+    OpenTiming timing;
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    // The first screenful counts once it is on screen: rows enough, shown in the window.
+    PictureLoadJob *job = opening.job();
+    while (opening.isLoading()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const PictureWindow *wing = venalis.existingWingWindow();
+        if (timing.firstScreenful == 0 && job && opening.job() == job && wing && wing->isArriving()
+            && job->rows() >= screenful)
+            timing.firstScreenful = clock.nsecsElapsed() / 1e6;
+    }
+    // Painted.
+    QCoreApplication::processEvents();
+    timing.whole = clock.nsecsElapsed() / 1e6;
+    if (timing.firstScreenful == 0)
+        timing.firstScreenful = timing.whole;
+    return timing;
+}
+
+void waitForLevels(Program &program)
+{
+    while (!program.venalis.document().pictureLevelsComplete())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+// `venalis FILE` as main() starts it: the picture's load begins before the splash, the splash
+// hands over after its time, and the picture window paints the picture (or its first rows).
+// Milliseconds from the start to the main window shown, and from there to the first pixels.
+std::pair<double, double> startWithFile(const QString &path)
+{
+    BenchDesktop desktop;
+    BenchSettings settings;
+    const struct
+    {
+        const char *name;
+        int top, left, width, height;
+    } layouts[] = {{"frmdata", 0, 0, 9000, 6000}, {"frmwing", 6000, 0, 18000, 10500},
+        {"Frmnavi", 0, 9500, 5565, 5505}, {"Frmguide", 3000, 9000, 4740, 2775}};
+    for (const auto &l : layouts)
+        savescreen(settings, QLatin1String(l.name), l.top, l.left, l.width, l.height);
+    settings.write(QStringLiteral("guideontop"), QStringLiteral("False"));
+    settings.write(QStringLiteral("navitop"), QStringLiteral("False"));
+
+    QElapsedTimer clock;
+    clock.start();
+    double mainShown = -1;
+    double firstPixels = -1;
+    Venalis *app = nullptr;
+    struct Watcher : QObject
+    {
+        std::function<bool(QObject *, QEvent *)> watch;
+        bool eventFilter(QObject *o, QEvent *e) override { return watch(o, e); }
+    } watcher;
+    watcher.watch = [&](QObject *object, QEvent *event) {
+        if (event->type() == QEvent::Show && object->objectName() == QLatin1String("frmdata")
+            && mainShown < 0)
+            mainShown = clock.nsecsElapsed() / 1e6;
+        if (event->type() == QEvent::Paint && object->objectName() == QLatin1String("Picture2")
+            && firstPixels < 0 && mainShown >= 0) {
+            PictureWindow *wing = app->existingWingWindow();
+            if (wing && wing->isVisible() && (wing->isArriving() || app->document().picture()))
+                firstPixels = clock.nsecsElapsed() / 1e6;
+        }
+        return false;
+    };
+    qApp->installEventFilter(&watcher);
+    {
+        Venalis venalis(desktop, settings);
+        app = &venalis;
+        const QStringList files {path};
+        preloadFirstPicture(venalis, files);
+        venalis.start();
+        openFilesAfterSplash(venalis, files);
+        while (firstPixels < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        while (venalis.pictureOpening().isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        app = nullptr;
+    }
+    qApp->removeEventFilter(&watcher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return {mainShown, firstPixels - mainShown};
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+// 2 MP scans opened over and over, by Page Down and by the Open dialog's path: a loop to run
+// under a profiler (--small-loop).
+void smallLoop(int rounds)
+{
+    const QString small = largeJpeg(1732, 1155, true);
+    const QStringList folder
+        = sameSizeFolder(small, QFileInfo(small).absolutePath() + QStringLiteral("/folder2"), 12);
+    Program program;
+    Venalis &venalis = program.venalis;
+    program.desktop.files << folder.first();
+    commands::openPictureFile(venalis);
+    while (venalis.pictureOpening().isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A table with wings in it, as a folder half measured has.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--filled"))) {
+        for (int i = 0; i < 200; ++i)
+            commands::recordJunction(venalis, QPoint(10 + i, 20 + i));
+    }
+    std::vector<double> pageDowns;
+    std::vector<double> opens;
+    // CPU time as well as the wall clock: on a busy machine the wall clock says more about the
+    // neighbours than about the program.
+    enum class Clock { Process, MainThread };
+    const auto cpu = [](Clock which) {
+#if defined(Q_OS_UNIX)
+        timespec t {};
+        clock_gettime(which == Clock::Process ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+#else
+        Q_UNUSED(which);
+        return 0.0; // not measured here
+#endif
+    };
+    const double processBefore = cpu(Clock::Process);
+    const double mainBefore = cpu(Clock::MainThread);
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 1; i < folder.size(); ++i)
+            pageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis); }).whole);
+        // Backwards, so that the next round pages down from the first again.
+        for (auto path = folder.crbegin(); path != folder.crend(); ++path) {
+            program.desktop.files << *path;
+            opens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis); }).whole);
+        }
+    }
+    const double count = double(pageDowns.size() + opens.size());
+    std::printf(
+        "2 MP: Page Down %.2f ms, Open dialog %.2f ms (medians of %zu and %zu); CPU per open: %.2f ms in "
+        "all, %.2f ms on the main thread\n",
+        median(pageDowns), median(opens), pageDowns.size(), opens.size(),
+        (cpu(Clock::Process) - processBefore) / count, (cpu(Clock::MainThread) - mainBefore) / count);
+}
+
+void userWaits(bool quick)
+{
+    const int runs = quick ? 3 : 5;
+    if (QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty())
+        qFatal("djpeg is not installed: the figures are ratios to it");
+    std::printf(
+        "What a user waits for: 200 MP (17320 x 11547) and 2 MP (1732 x 1155) 4:2:0 scans, ratios to\n"
+        "djpeg -ppm -outfile /dev/null on the same file (median of %d); %d cores, load average %.1f\n",
+        runs, QThread::idealThreadCount(), loadAverage());
+    std::fflush(stdout);
+    const QString large = largeJpeg(17320, 11547, true);
+    const QString small = largeJpeg(1732, 1155, true);
+    const QString cache = QFileInfo(large).absolutePath();
+    const QStringList largeFolder
+        = sameSizeFolder(large, cache + QStringLiteral("/folder200"), quick ? 4 : 6);
+    const QStringList smallFolder = sameSizeFolder(small, cache + QStringLiteral("/folder2"), 12);
+    const double djpegLarge = djpegMilliseconds(large, runs);
+    const double djpegSmall = djpegMilliseconds(small, runs * 3);
+    const double decoded = 17320.0 * 11547 * 4;
+    std::printf("  djpeg: 200 MP %.1f ms, 2 MP %.2f ms\n", djpegLarge, djpegSmall);
+
+    Program program;
+    Venalis &venalis = program.venalis;
+    const auto picturesPath = [&] { return venalis.document().picturePath(); };
+
+    // The first open of the day: peak memory until the picture is shown, then with every
+    // reduced copy made.
+    const qint64 empty = statusKilobytes("VmRSS");
+    const bool peakKnown = resetPeak();
+    program.desktop.files << largeFolder.first();
+    double openGap = 0;
+    openGap = longestGap([&] { commands::openPictureFile(venalis); },
+        [&] { return !venalis.pictureOpening().isLoading(); }, 0);
+    const qint64 peakShown = statusKilobytes("VmHWM");
+    waitForLevels(program);
+    const qint64 peakLevels = statusKilobytes("VmHWM");
+
+    // Page Down through same-size scans, each waited for as a user would (its reduced copies
+    // made before the next).
+    std::vector<double> wholes;
+    std::vector<double> firsts;
+    double pageDownGap = 0;
+    for (int i = 1; i < largeFolder.size(); ++i) {
+        waitForLevels(program);
+        const OpenTiming t = timeOpen(program, [&] { commands::nextPicture(venalis); });
+        if (picturesPath() != largeFolder.at(i))
+            qFatal("Page Down did not open %s", qPrintable(largeFolder.at(i)));
+        // The first Page Down has no spare memory yet: it is left out of the median.
+        if (i > 1) {
+            wholes.push_back(t.whole);
+            firsts.push_back(t.firstScreenful);
+        }
+        std::printf("  Page Down %d: first screenful %.0f ms, whole %.0f ms\n", i, t.firstScreenful, t.whole);
+        std::fflush(stdout);
+    }
+    waitForLevels(program);
+    // Page Down back, watched by the ticker.
+    pageDownGap = longestGap(
+        [&] { commands::previousPicture(venalis); }, [&] { return !venalis.pictureOpening().isLoading(); });
+    const int spareReuses = venalis.pictureOpening().memory().reuses();
+
+    // The actions on a shown 200 MP picture. Fit right after the open, before the halvings are
+    // there, is the case the paint must not wait in.
+    MainWindow *main = venalis.mainWindow();
+    const auto trigger = [&](MainWindow::Command command) { main->action(command)->trigger(); };
+    program.desktop.files << largeFolder.at(1);
+    commands::openPictureFile(venalis);
+    while (venalis.pictureOpening().isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double fitAtOnceGap
+        = longestGap([&] { trigger(MainWindow::Command::FitPicture); }, [] { return true; });
+    waitForLevels(program);
+    const double fitGap = longestGap(
+        [&] {
+            trigger(MainWindow::Command::ActualSize);
+            trigger(MainWindow::Command::FitPicture);
+        },
+        [] { return true; });
+    double zoomGap = 0;
+    for (const auto command : {MainWindow::Command::ZoomIn, MainWindow::Command::ZoomIn,
+             MainWindow::Command::ZoomOut, MainWindow::Command::ZoomIn, MainWindow::Command::ZoomIn}) {
+        zoomGap = std::max(zoomGap, longestGap([&] { trigger(command); }, [] { return true; }, 50));
+    }
+    PictureWindow *wing = venalis.existingWingWindow();
+    QScrollBar *h = wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"));
+    QScrollBar *v = wing->findChild<QScrollBar *>(QStringLiteral("VScroll1"));
+    double scrollGap = 0;
+    for (int i = 0; i < 10; ++i) {
+        scrollGap = std::max(scrollGap,
+            longestGap([&] { (i % 2 ? v : h)->triggerAction(QAbstractSlider::SliderPageStepAdd); },
+                [] { return true; }, 30));
+    }
+    // Clicks on the picture at actual size: each records a junction in the table.
+    trigger(MainWindow::Command::ActualSize);
+    QCoreApplication::processEvents();
+    QWidget *box = wing->findChild<QWidget *>(QStringLiteral("Picture2"));
+    std::vector<double> clicks;
+    double clickGap = 0;
+    const int clickCount = quick ? 60 : 200;
+    for (int i = 0; i < clickCount; ++i) {
+        const QPoint at(20 + (i * 37) % 600, 20 + (i * 53) % 400);
+        const int before = venalis.document().row() * 100 + venalis.document().col();
+        double took = 0;
+        const double gap = longestGap(
+            [&] { took = milliseconds([&] { QTest::mouseClick(box, Qt::LeftButton, {}, at); }); },
+            [] { return true; }, 10);
+        clickGap = std::max(clickGap, gap);
+        clicks.push_back(took);
+        if (qEnvironmentVariableIsSet("VIEWBENCH_VERBOSE"))
+            std::printf("    click %d: %.2f ms, gap %.1f ms\n", i, took, gap), std::fflush(stdout);
+        if (venalis.document().row() * 100 + venalis.document().col() == before)
+            qFatal("a click did not record a junction");
+    }
+    std::sort(clicks.begin(), clicks.end());
+    const double clickP99 = clicks[std::min(clicks.size() - 1, size_t(clicks.size() * 0.99))];
+
+    // 2 MP: Page Down, and the Open dialog's path (the dialog answers at once here).
+    program.desktop.files << smallFolder.first();
+    commands::openPictureFile(venalis);
+    while (venalis.pictureOpening().isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::vector<double> smallPageDowns;
+    for (int i = 1; i < smallFolder.size(); ++i)
+        smallPageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis); }).whole);
+    std::vector<double> smallOpens;
+    for (int i = 0; i < smallFolder.size(); ++i) {
+        program.desktop.files << smallFolder.at(i);
+        smallOpens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis); }).whole);
+    }
+    program.closePicture();
+
+    // `venalis FILE`.
+    const auto [largeMain, largeFirst] = startWithFile(largeFolder.first());
+    const auto [smallMain, smallFirst] = startWithFile(smallFolder.first());
+
+    const double whole = median(wholes);
+    const double first = median(firsts);
+    std::printf("\n  Longest main-thread gap at 200 MP (target under 50 ms):\n");
+    std::printf("    open %.1f ms  Page Down %.1f ms  Fit at once after the open %.1f ms  Fit %.1f ms\n",
+        openGap, pageDownGap, fitAtOnceGap, fitGap);
+    std::printf("    zoom step %.1f ms  scroll page %.1f ms  click %.1f ms\n", zoomGap, scrollGap, clickGap);
+    std::printf(
+        "  Page Down through same-size 200 MP scans (median of %zu after the first):\n", wholes.size());
+    std::printf(
+        "    whole picture %.0f ms = %.3f x djpeg (target <= 1.1)  first screenful %.0f ms = %.3f x djpeg "
+        "(target < 0.2)\n",
+        whole, whole / djpegLarge, first, first / djpegLarge);
+    std::printf("    pictures given the spare memory: %d\n", spareReuses);
+    std::printf("  2 MP by Page Down %.1f ms = %.2f x djpeg (target <= 1.5); by the Open dialog %.1f ms = "
+                "%.2f x djpeg "
+                "(target <= 2)\n",
+        median(smallPageDowns), median(smallPageDowns) / djpegSmall, median(smallOpens),
+        median(smallOpens) / djpegSmall);
+    std::printf(
+        "  venalis FILE: first pixels %.0f ms after the main window appears at 200 MP, %.0f ms at 2 MP "
+        "(target 100 ms; main window at %.0f / %.0f ms)\n",
+        largeFirst, smallFirst, largeMain, smallMain);
+    std::printf(
+        "  click to table cell, p99 over %d clicks: %.2f ms (target under 20 ms)\n", clickCount, clickP99);
+    if (peakKnown && peakShown > 0)
+        std::printf(
+            "  peak memory of the first open: %.3f x the decoded picture (target <= 1.15); with the reduced "
+            "levels made %.3f x (target <= 1.45)\n",
+            (peakShown - empty) * 1024.0 / decoded, (peakLevels - empty) * 1024.0 / decoded);
+    std::printf("  load average at the end: %.1f\n", loadAverage());
 }
 } // namespace
 
@@ -680,6 +1087,14 @@ int main(int argc, char *argv[])
     const int runs = quick ? 3 : 7;
     if (application.arguments().contains(QStringLiteral("--zoom"))) {
         zoomFigures(quick);
+        return 0;
+    }
+    if (application.arguments().contains(QStringLiteral("--small-loop"))) {
+        smallLoop(quick ? 3 : 20);
+        return 0;
+    }
+    if (application.arguments().contains(QStringLiteral("--waits"))) {
+        userWaits(quick);
         return 0;
     }
     if (application.arguments().contains(QStringLiteral("--jpeg"))) {

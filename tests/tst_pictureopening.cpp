@@ -92,6 +92,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void titleSaysWhatTheWindowShows_data();
+    void titleSaysWhatTheWindowShows();
+    void failedLoadKeepsTheZoomInTheTitle();
     void jobDecodesWhatTheLoaderDoes();
     void jobCancelledHalfWay();
 
@@ -108,7 +111,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_old; // 1000 x 800 PNG
-    QString m_large; // JPEG, long enough to be caught while loading
+    QString m_large; // JPEG, long enough to be caught while loading, its rows shown on the way
     QString m_cut; // the same JPEG, cut off near its end
     QString m_small; // 300 x 200 PNG
     std::unique_ptr<TestApp> m_app;
@@ -123,7 +126,7 @@ void TestPictureOpening::initTestCase()
     m_small = m_dir.filePath(QStringLiteral("small wing.png"));
     QVERIFY(testPattern(1000, 800).save(m_old));
     QVERIFY(testPattern(300, 200).save(m_small));
-    QVERIFY(testPattern(4000, 3000).save(m_large, "JPEG", 90));
+    QVERIFY(testPattern(6000, 4500).save(m_large, "JPEG", 90));
     QFile large(m_large);
     QVERIFY(large.open(QIODevice::ReadOnly));
     const QByteArray bytes = large.readAll();
@@ -153,8 +156,13 @@ bool TestPictureOpening::openUntilRowsArrive(const QString &path)
     PictureLoadJob *job = m_app->venalis.pictureOpening().job();
     if (!job)
         return false;
-    QSignalSpy rows(job, &PictureLoadJob::rowsReady);
-    return rows.wait(20000);
+    // The rows show once the load has taken a moment.
+    return QTest::qWaitFor(
+        [this] {
+            const PictureWindow *wing = m_app->venalis.existingWingWindow();
+            return wing && wing->isArriving();
+        },
+        20000);
 }
 
 void TestPictureOpening::openWhole(const QString &path)
@@ -219,7 +227,7 @@ void TestPictureOpening::arrivingRowsShowBeforeThePictureIsWhole()
 
     QVERIFY(m_app->finishPictureLoad());
     QCOMPARE(m_app->venalis.document().picturePath(), m_large);
-    QCOMPARE(m_app->venalis.document().picture()->size(), QSize(4000, 3000));
+    QCOMPARE(m_app->venalis.document().picture()->size(), QSize(6000, 4500));
     QVERIFY(!wing->isArriving());
     QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(m_large));
     QCOMPARE(m_app->venalis.existingNaviWindow()->thumbnailPicture(), m_app->venalis.document().picture());
@@ -311,6 +319,49 @@ void TestPictureOpening::replacedLoadOpensTheNewerPicture()
     QTRY_VERIFY_WITH_TIMEOUT(!first, 20000);
     QCOMPARE(m_app->venalis.document().picturePath(), m_small);
     QVERIFY(m_app->desktop.boxes.isEmpty());
+}
+
+void TestPictureOpening::titleSaysWhatTheWindowShows_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("loading");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("arriving");
+    QTest::addColumn<QString>("title");
+    const QString wing = QStringLiteral("/scans/wing 1.jpg");
+    const QString shown = QDir::toNativeSeparators(wing);
+    QTest::newRow("no picture") << QString() << 1.0 << QString() << -1 << false << "Quillet";
+    QTest::newRow("actual size") << wing << 1.0 << QString() << -1 << false << shown;
+    QTest::newRow("zoomed") << wing << 0.5 << QString() << -1 << false << shown + " (50%)";
+    QTest::newRow("loading") << wing << 0.5 << "wing 2.jpg" << -1 << false << "Loading wing 2.jpg...";
+    QTest::newRow("loading, rows arriving")
+        << QString() << 1.0 << "wing 2.jpg" << 40 << true
+        << "Loading wing 2.jpg... 40% (clicks are not recorded until the picture is whole)";
+}
+
+void TestPictureOpening::titleSaysWhatTheWindowShows()
+{
+    QFETCH(QString, path);
+    QFETCH(double, zoom);
+    QFETCH(QString, loading);
+    QFETCH(int, percent);
+    QFETCH(bool, arriving);
+    QTEST(PictureWindow::title(path, zoom, loading, percent, arriving), "title");
+}
+
+void TestPictureOpening::failedLoadKeepsTheZoomInTheTitle()
+{
+    openWhole(m_old);
+    PictureWindow *wing = m_app->venalis.existingWingWindow();
+    wing->zoomOut();
+    const QString zoomed = wing->windowTitle();
+    QVERIFY2(zoomed.endsWith(QLatin1String("%)")), qPrintable(zoomed));
+    m_app->desktop.expectMessage(QStringLiteral("Invalid Picture Format"));
+    QVERIFY(openUntilRowsArrive(m_cut));
+    QVERIFY(wing->windowTitle().startsWith(QLatin1String("Loading cut wing.jpg...")));
+    QVERIFY(m_app->finishPictureLoad());
+    QCOMPARE(wing->windowTitle(), zoomed);
 }
 
 QTEST_MAIN(TestPictureOpening)

@@ -1,6 +1,8 @@
 // Files named on the command line: each opens as the open commands open a chosen file, with
 // their reports, and only once the splash has handed over to the main window.
 #include "app/startupfiles.h"
+#include "app/pictureopening.h"
+#include "core/picture/pictureloadjob.h"
 #include "core/document/measurementdocument.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
@@ -40,6 +42,9 @@ private Q_SLOTS:
     void opensEachFileByItsKind_data();
     void opensEachFileByItsKind();
     void waitsForTheSplashToHandOver();
+    void pictureDecodesWhileTheSplashShows_data();
+    void pictureDecodesWhileTheSplashShows();
+    void anotherOpenDropsThePreloadedPicture();
 
 private:
     QTemporaryDir m_folder;
@@ -133,6 +138,72 @@ void TestStartupFiles::waitsForTheSplashToHandOver()
     QCOMPARE(
         app.startedDocument().datafilename(), m_folder.filePath(QStringLiteral("wings.BEE")));
     QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+}
+
+void TestStartupFiles::pictureDecodesWhileTheSplashShows_data()
+{
+    QTest::addColumn<bool>("wholeBeforeHandOver");
+    QTest::newRow("whole before the main window shows") << true;
+    QTest::newRow("still loading when it shows") << false;
+}
+
+void TestStartupFiles::pictureDecodesWhileTheSplashShows()
+{
+    QFETCH(bool, wholeBeforeHandOver);
+    TestApp app;
+    app.presetLayouts();
+    const QStringList files {path("wings.BEE"), path("wing.bmp")};
+    preloadFirstPicture(app.venalis, files);
+    app.venalis.start();
+    openFilesAfterSplash(app.venalis, files);
+    QPointer<SplashWindow> splash = app.venalis.existingSplash();
+    QVERIFY(splash);
+    splash->timer()->stop();
+
+    PictureOpening &opening = app.venalis.pictureOpening();
+    QPointer<PictureLoadJob> job = opening.preloaded();
+    QVERIFY(job);
+    if (wholeBeforeHandOver)
+        QVERIFY(QTest::qWaitFor([&] { return job->hasFinished(); }, 20000));
+    // Until the hand-over nothing shows it and no command waits for it.
+    QVERIFY(!opening.isLoading());
+    QVERIFY(!app.venalis.existingWingWindow() || !app.venalis.existingWingWindow()->isVisible());
+    QVERIFY(!app.venalis.document().picture());
+
+    QVERIFY(QMetaObject::invokeMethod(splash->timer(), "timeout"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    if (wholeBeforeHandOver) {
+        // Taken over as it stands: no second decode, no wait.
+        QVERIFY(!opening.isLoading());
+        QVERIFY(app.venalis.document().picture());
+    }
+    QVERIFY(app.finishPictureLoad());
+    QCOMPARE(completeRows(app.venalis), 2);
+    QCOMPARE(app.venalis.document().pictureSize(), QSize(40, 30));
+    PictureWindow *wing = app.venalis.existingWingWindow();
+    QVERIFY(wing && wing->isVisible());
+    QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(path("wing.bmp")));
+    QVERIFY(!opening.preloaded());
+    QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+}
+
+void TestStartupFiles::anotherOpenDropsThePreloadedPicture()
+{
+    TestApp app;
+    app.presetLayouts();
+    app.startedDocument();
+    QVERIFY(testPattern(24, 16).save(path("other.bmp")));
+    PictureOpening &opening = app.venalis.pictureOpening();
+    opening.preload(path("wing.bmp"));
+    QPointer<PictureLoadJob> preloaded = opening.preloaded();
+    QVERIFY(preloaded);
+    openFiles(app.venalis, {path("other.bmp")});
+    QVERIFY(app.finishPictureLoad());
+    QCOMPARE(app.venalis.document().picturePath(), path("other.bmp"));
+    QCOMPARE(app.venalis.document().pictureSize(), QSize(24, 16));
+    QVERIFY(!opening.preloaded());
+    QVERIFY(QTest::qWaitFor([&] { return preloaded.isNull(); }, 20000));
 }
 
 QTEST_MAIN(TestStartupFiles)

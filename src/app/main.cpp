@@ -87,6 +87,8 @@ int main(int argc, char *argv[])
     QtDesktop desktop;
     IniSettingsStore settings;
     Venalis venalis(desktop, settings);
+    // The picture named decodes while the splash shows.
+    preloadFirstPicture(venalis, line.files);
     venalis.keepJournal(
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery"));
     venalis.start();

@@ -4,9 +4,12 @@
 // the document's only once it is whole. Until then the document keeps the old picture.
 #pragma once
 
+#include "core/picture/picturememory.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class PictureLoadJob;
 class Venalis;
@@ -19,8 +22,15 @@ public:
     explicit PictureOpening(Venalis &app);
     ~PictureOpening() override;
 
-    // Starts loading the picture; a load still running is cancelled first.
+    // Starts loading the picture; a load still running is cancelled first. A picture preloaded
+    // from the same path is taken over as it stands, whole or still arriving.
     void open(const QString &path);
+    // Starts reading and decoding a picture that open() is about to be asked for (the one
+    // named on the command line, while the splash shows), touching no window and no command
+    // until then. Does nothing while another load runs or waits.
+    void preload(const QString &path);
+    // The preloaded picture's load, until open() takes it over or drops it.
+    PictureLoadJob *preloaded() const;
     // Gives up the running load, if any: the document, the windows and the view stay as
     // they were before it started.
     void cancel();
@@ -28,12 +38,15 @@ public:
     // The running load (null when none runs), for those that follow its progress.
     PictureLoadJob *job() const;
 
-    // The picture window's title while `fileName` loads: `percent` below 0 leaves out the
-    // progress; `arriving` says that presses are not yet recorded.
-    static QString loadingTitle(const QString &fileName, int percent, bool arriving);
+    // Where the pictures' memory comes from: the last one let go is kept for the next.
+    PictureMemory &memory() { return m_memory; }
 
 Q_SIGNALS:
     void loadingChanged(bool loading);
+    // The load has run long enough to be shown as waiting (a greyed table, say); a shorter one
+    // is not, to spare the windows a round of paints. Until then the table's input waits all the
+    // same.
+    void loadingShown();
     // The load ended: the picture is the document's, or it failed or was cancelled.
     void loadEnded();
 
@@ -41,7 +54,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void adopt(PictureLoadJob *job);
     void arriving();
+    void showArriving();
+    void showLoading();
     void rowsReady();
     void finished();
     void showTitle();
@@ -49,9 +65,16 @@ private:
 
     Venalis &m_app;
     QPointer<PictureLoadJob> m_job;
+    QPointer<PictureLoadJob> m_preloaded;
     // Whether the picture window was on screen before the load showed the arriving rows in
     // it: a failed first open leaves it hidden again.
     bool m_wingWasVisible = false;
     QElapsedTimer m_clock;
+    PictureMemory m_memory;
+    // Once no picture has loaded for a while, the spare memory goes back to the system.
+    QTimer m_idle;
+    QTimer m_arrivingLater;
+    QTimer m_showLoading;
+    bool m_loadingShown = false;
     bool m_filtering = false;
 };

@@ -1,13 +1,12 @@
 #include "app/startupfiles.h"
 
+#include "app/datafilecommands.h"
+#include "app/picturecommand.h"
+#include "app/pictureopening.h"
 #include "app/venalis.h"
 #include "core/app/commandline.h"
 #include "core/files/userpath.h"
-#include "app/datafilecommands.h"
 #include "windows/splashwindow.h"
-#include "app/picturecommand.h"
-#include "app/pictureopening.h"
-
 
 void openFiles(Venalis &app, const QStringList &files)
 {
@@ -28,6 +27,16 @@ void openFiles(Venalis &app, const QStringList &files)
                 waiting->deleteLater();
                 openFiles(app, rest);
             });
+            return;
+        }
+    }
+}
+
+void preloadFirstPicture(Venalis &app, const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (commandline::fileKind(file) != commandline::FileKind::DataFile) {
+            app.pictureOpening().preload(files::absoluteUserPath(file));
             return;
         }
     }

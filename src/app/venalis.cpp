@@ -3,28 +3,28 @@
 #include "app/companioncommands.h"
 #include "app/datafilecommands.h"
 #include "app/foldercommands.h"
-#include "app/startupfiles.h"
-#include "app/wingexportcommands.h"
 #include "app/helpabout.h"
 #include "app/journalkeeper.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
 #include "app/recording.h"
+#include "app/startupfiles.h"
+#include "app/wingexportcommands.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/recordingrule.h"
 #include "core/shell/desktop.h"
 #include "core/view/pictureviewport.h"
+#include "windows/filedroptarget.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
-#include "windows/filedroptarget.h"
 #include "windows/splashwindow.h"
 #include "windows/windowpin.h"
 
 #include <QAction>
-#include <QTableView>
 #include <QCoreApplication>
+#include <QTableView>
 #include <QTemporaryDir>
 
 Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
@@ -47,6 +47,10 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     });
     m_pictureOpening = new PictureOpening(*this);
     connect(m_pictureOpening, &PictureOpening::loadingChanged, this, &Venalis::pictureLoadingChanged);
+    connect(m_pictureOpening, &PictureOpening::loadingShown, this, [this] {
+        if (m_main)
+            m_main->grid()->setEnabled(false);
+    });
 }
 
 Venalis::~Venalis()
@@ -113,7 +117,8 @@ void Venalis::connectMainWindow(MainWindow *main)
     run(Command::ExportCsv, [this] { commands::exportCsvFile(*this); });
     QAction *nextAfterG = main->action(Command::NextAfterJunctionG);
     nextAfterG->setChecked(commands::nextAfterJunctionG(*this));
-    connect(nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
+    connect(
+        nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
     acceptFileDrops(main);
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
@@ -129,8 +134,8 @@ void Venalis::mainWindowClosing(bool *keep)
 {
     // Incomplete wings count too: a save leaves them out, so they are only in the table.
     if (!m_document->datasaved() && m_document->hasValues()) {
-        const auto answer = m_desktop.message(QStringLiteral("Discard data"), QString(), Desktop::Buttons::YesNo,
-            Desktop::Icon::None, {Desktop::Answer::No, {}});
+        const auto answer = m_desktop.message(QStringLiteral("Discard data"), QString(),
+            Desktop::Buttons::YesNo, Desktop::Icon::None, {Desktop::Answer::No, {}});
         if (answer != Desktop::Answer::Yes) {
             // Keep the window and offer the save; the user closes again afterwards.
             *keep = true;
@@ -336,13 +341,17 @@ void Venalis::pictureLoadingChanged(bool loading)
         m_main->action(command)->setEnabled(!loading);
     for (const Command command : {Command::ExportTps, Command::ExportCsv})
         m_main->action(command)->setEnabled(!loading);
-    m_main->grid()->setEnabled(!loading);
+    // The table greys only for a load that takes a while (loadingShown); a short one would
+    // flash it and cost two paints of the whole table.
+    if (!loading)
+        m_main->grid()->setEnabled(true);
 }
 
 void Venalis::acceptFileDrops(QWidget *window)
 {
     auto *target = new FileDropTarget(window);
-    connect(target, &FileDropTarget::filesDropped, this, [this](const QStringList &paths) { openFiles(*this, paths); });
+    connect(target, &FileDropTarget::filesDropped, this,
+        [this](const QStringList &paths) { openFiles(*this, paths); });
 }
 
 MainWindow *Venalis::existingMainWindow() const

@@ -1,5 +1,6 @@
 #include "windows/navigationwindow.h"
 
+#include "core/document/measurementdocument.h"
 #include "core/shell/desktop.h"
 #include "core/shell/pixelrectangle.h"
 #include "core/shell/settingskeys.h"
@@ -32,6 +33,7 @@ NavigationWindow::NavigationWindow(WindowContext &context)
 
     const Desktop &desktop = context.desktop;
     m_thumbnail = new ThumbnailImage(this);
+    connect(&context.document, &MeasurementDocument::pictureLevelsMade, m_thumbnail, &ThumbnailImage::levelsMade);
     m_thumbnail->setGeometry(pixels(QRectF(0, 0, 4695, 4455), desktop));
     m_frame = new FrameShape(this);
     m_frame->setGeometry(pixels(QRectF(1200, 600, 495, 615), desktop));

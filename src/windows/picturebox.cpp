@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QStyleHints>
 #include <cmath>
+#include <utility>
 
 namespace {
 // A placed junction within this many of the window's pixels of a press is grabbed.
@@ -106,6 +107,10 @@ void PictureBox::setDocument(const MeasurementDocument *document)
     connect(document, &MeasurementDocument::rowPictureChanged, this, redraw);
     connect(document, &MeasurementDocument::cursorMoved, this, redraw);
     connect(document, &MeasurementDocument::tableReset, this, redraw);
+    connect(document, &MeasurementDocument::pictureLevelsMade, this, [this] {
+        if (std::exchange(m_waitingForLevel, false))
+            update();
+    });
 }
 
 void PictureBox::setShowPlacedJunctions(bool show)
@@ -196,14 +201,21 @@ void PictureBox::drawPicture(QPainter &painter, const QRect &exposed)
     } else if (!target.isEmpty()) {
         // Zoomed out: from the smallest halving still at least as large as the view, smoothed,
         // so the cost follows the screen, not the picture.
+        // Until that halving is made (on a helper thread), a larger one stands in; the
+        // document says when more are made.
         const int level = std::max(0, int(std::floor(std::log2(1.0 / zoom) + 1e-9)));
-        const QImage &reduced = m_picture->halved(level);
+        int made = 0;
+        const QImage &reduced = m_picture->halvedSoFar(level, &made);
+        if (made < level)
+            m_waitingForLevel = true;
         const double sx = zoom * image.width() / reduced.width();
         const double sy = zoom * image.height() / reduced.height();
         const QRectF wanted = QRectF(target.translated(scrolled));
         const QRectF source(wanted.left() / sx, wanted.top() / sy, wanted.width() / sx, wanted.height() / sy);
         painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // A stand-in far larger than the view is sampled, not smoothed: smoothing it would
+        // cost what its size costs, and it shows only until its halving is made.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, made + 1 >= level);
         painter.setClipRect(target);
         painter.drawImage(QRectF(target), reduced, source);
         painter.restore();

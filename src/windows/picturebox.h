@@ -64,6 +64,8 @@ private:
     QImage m_arriving;
     int m_arrivingRows = 0;
     double m_shownZoom = 1.0;
+    // The last paint drew from a larger halving than the zoom asks for, not yet made then.
+    bool m_waitingForLevel = false;
     bool m_showJunctions = true;
     // The last press here was released here too, with no question box in between: a
     // double-click that follows it is one click, not two.

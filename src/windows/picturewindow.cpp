@@ -41,7 +41,7 @@ PictureWindow::PictureWindow(WindowContext &context)
 {
     setObjectName(QStringLiteral("frmwing"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Quillet"));
+    setWindowTitle(title({}, 1.0));
 
     m_viewport = new QWidget(this);
     m_viewport->setObjectName(QStringLiteral("Pictureout"));
@@ -54,7 +54,8 @@ PictureWindow::PictureWindow(WindowContext &context)
     connect(m_picture, &PictureBox::junctionMoved, this, &PictureWindow::junctionMoved);
     m_picture->setDocument(&context.document);
     connect(&context.viewport, &PictureViewport::changed, this, &PictureWindow::viewportChanged);
-    connect(&context.document, &MeasurementDocument::pictureChanged, this, &PictureWindow::showDocumentPicture);
+    connect(
+        &context.document, &MeasurementDocument::pictureChanged, this, &PictureWindow::showDocumentPicture);
 
     setOuterGeometryTwips(this, QRectF(120, 4080, 11550, 4290), context.desktop);
     showDocumentPicture();
@@ -64,8 +65,6 @@ void PictureWindow::showDocumentPicture()
 {
     const MeasurementDocument &document = m_context.document;
     m_picture->setPicture(document.picture());
-    if (document.picture())
-        m_pictureTitle = QDir::toNativeSeparators(document.picturePath());
     // Every picture opens at actual size, but for the next one of a folder.
     if (!m_context.viewport.takeHeldZoom())
         m_context.viewport.setZoom(1.0);
@@ -73,15 +72,44 @@ void PictureWindow::showDocumentPicture()
     updateTitle();
 }
 
+QString PictureWindow::title(
+    const QString &picturePath, double zoom, const QString &loadingName, int percent, bool arriving)
+{
+    if (!loadingName.isEmpty()) {
+        QString title = QStringLiteral("Loading %1...").arg(loadingName);
+        if (percent >= 0)
+            title += QStringLiteral(" %1%").arg(percent);
+        if (arriving)
+            title += QStringLiteral(" (clicks are not recorded until the picture is whole)");
+        return title;
+    }
+    if (picturePath.isEmpty())
+        return QStringLiteral("Quillet");
+    const QString path = QDir::toNativeSeparators(picturePath);
+    if (zoom == 1.0)
+        return path;
+    return QStringLiteral("%1 (%2)").arg(path, zoomsteps::percentText(zoom));
+}
+
 void PictureWindow::updateTitle()
 {
-    if (m_pictureTitle.isEmpty())
-        return;
-    const double zoom = m_context.viewport.zoom();
-    if (zoom == 1.0)
-        setWindowTitle(m_pictureTitle);
-    else
-        setWindowTitle(QStringLiteral("%1 (%2)").arg(m_pictureTitle, zoomsteps::percentText(zoom)));
+    const MeasurementDocument &document = m_context.document;
+    setWindowTitle(title(document.picture() ? document.picturePath() : QString(), m_context.viewport.zoom(),
+        m_loadingName, m_loadingPercent, isArriving()));
+}
+
+void PictureWindow::setLoadingTitle(const QString &fileName, int percent)
+{
+    m_loadingName = fileName;
+    m_loadingPercent = percent;
+    updateTitle();
+}
+
+void PictureWindow::clearLoadingTitle()
+{
+    m_loadingName.clear();
+    m_loadingPercent = -1;
+    updateTitle();
 }
 
 void PictureWindow::viewportChanged()
@@ -203,8 +231,8 @@ void PictureWindow::initialise()
     if (m_picture->isArriving())
         m_picture->setGeometry(m_viewport->rect());
     else
-        m_picture->setGeometry(
-            0, 0, int(std::ceil(shown.width() / ratio - 1e-6)), int(std::ceil(shown.height() / ratio - 1e-6)));
+        m_picture->setGeometry(0, 0, int(std::ceil(shown.width() / ratio - 1e-6)),
+            int(std::ceil(shown.height() / ratio - 1e-6)));
     m_following = following;
     view.setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
 }
@@ -244,8 +272,7 @@ void PictureWindow::endArriving()
     m_picture->clearArriving();
     m_horizontal->setEnabled(true);
     m_vertical->setEnabled(true);
-    const MeasurementDocument &document = m_context.document;
-    setWindowTitle(document.picture() ? QDir::toNativeSeparators(document.picturePath()) : QStringLiteral("Quillet"));
+    updateTitle();
     initialise();
 }
 

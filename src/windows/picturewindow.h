@@ -55,6 +55,16 @@ public:
     // Whether the junctions placed on the picture are drawn (and can be dragged).
     void setShowPlacedJunctions(bool show);
 
+    // The title says that `fileName` is loading, with its progress once `percent` is 0 or
+    // more, until clearLoadingTitle().
+    void setLoadingTitle(const QString &fileName, int percent);
+    void clearLoadingTitle();
+    // The window's title, made here alone: while a picture loads, its name, the progress and,
+    // while its rows arrive, that presses are not recorded; otherwise the path of the picture
+    // shown, with the zoom when not at actual size, or "Quillet" before any picture.
+    static QString title(const QString &picturePath, double zoom, const QString &loadingName = {},
+        int percent = -1, bool arriving = false);
+
 Q_SIGNALS:
     // Any mouse button on the picture, at the picture pixel under the pointer.
     void pressed(QPoint pixel);
@@ -83,7 +93,8 @@ private:
     QScrollBar *m_horizontal = nullptr;
     QScrollBar *m_vertical = nullptr;
     int m_scrollbarsize = 0;
-    QString m_pictureTitle;
+    QString m_loadingName;
+    int m_loadingPercent = -1;
     // Set while the bars and the viewport are being brought in step, so that neither
     // answers the other.
     bool m_following = false;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 ThumbnailImage::ThumbnailImage(QWidget *parent)
     : QWidget(parent)
@@ -23,10 +24,20 @@ QImage ThumbnailImage::scaledPicture()
     const qreal ratio = devicePixelRatioF();
     const QSize target(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     if (m_scaled.size() != target) {
-        m_scaled = m_picture->reduced().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage reduced = m_picture->reducedIfMade();
+        m_waiting = reduced.isNull();
+        if (m_waiting)
+            return {};
+        m_scaled = reduced.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaled.setDevicePixelRatio(ratio);
     }
     return m_scaled;
+}
+
+void ThumbnailImage::levelsMade()
+{
+    if (std::exchange(m_waiting, false))
+        update();
 }
 
 void ThumbnailImage::paintEvent(QPaintEvent *)

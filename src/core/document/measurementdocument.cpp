@@ -1,6 +1,7 @@
 #include "core/document/measurementdocument.h"
 
 #include "core/measure/measurementtable.h"
+#include "core/picture/picturelevelmaker.h"
 
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -155,13 +156,13 @@ void MeasurementDocument::setPicture(const QString &path, SharedWingPicture pict
 {
     m_picturePath = path;
     m_picture = std::move(picture);
+    makeLevels();
     // The header gives the resolution; the size is the decoded picture's, which is what the
     // recorded pixels refer to.
-    exchange::PictureRecord record
-        = exchange::readPictureRecord(path).value_or(exchange::PictureRecord {path, QSize()});
+    exchange::PictureRecord record = m_picture
+        ? exchange::pictureRecord(path, m_picture->image())
+        : exchange::readPictureRecord(path).value_or(exchange::PictureRecord {path, QSize()});
     record.path = path;
-    if (m_picture)
-        record.size = m_picture->size();
     m_pictureRecord = record;
     Q_EMIT pictureChanged();
 }
@@ -172,6 +173,7 @@ void MeasurementDocument::clearPicture()
         return;
     m_picturePath.clear();
     m_picture.reset();
+    makeLevels();
     m_pictureRecord.reset();
     Q_EMIT pictureChanged();
 }
@@ -186,6 +188,23 @@ void MeasurementDocument::endBatch()
 {
     if (m_batchDepth > 0 && --m_batchDepth == 0)
         Q_EMIT batchFinished();
+}
+
+void MeasurementDocument::makeLevels()
+{
+    // The copies of a picture no longer shown are not worth finishing.
+    delete m_levelMaker;
+    m_levelMaker = nullptr;
+    if (!m_picture)
+        return;
+    m_levelMaker = new PictureLevelMaker(m_picture, this);
+    connect(m_levelMaker, &PictureLevelMaker::levelMade, this, &MeasurementDocument::pictureLevelsMade);
+    m_levelMaker->start();
+}
+
+bool MeasurementDocument::pictureLevelsComplete() const
+{
+    return !m_levelMaker || m_levelMaker->isDone();
 }
 
 void MeasurementDocument::apply(QUndoCommand *command)

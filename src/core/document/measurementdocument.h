@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class MeasurementTable;
+class PictureLevelMaker;
 class QAbstractItemModel;
 class QUndoCommand;
 class QUndoStack;
@@ -81,6 +82,9 @@ public:
     QSize pictureSize() const;
     void setPicture(const QString &path, SharedWingPicture picture);
     void clearPicture();
+    // Whether every reduced copy of the picture (thumbnail, halvings) is made; they are made
+    // on a helper thread from setPicture() on, and pictureLevelsMade() tells of each.
+    bool pictureLevelsComplete() const;
     // What is known of the picture now open: its path, size and the resolution its file
     // states; none when no picture is open.
     std::optional<exchange::PictureRecord> pictureRecord() const { return m_pictureRecord; }
@@ -117,6 +121,8 @@ Q_SIGNALS:
     // The whole table was replaced (a new table or an opened data file).
     void tableReset();
     void pictureChanged();
+    // More reduced copies of the picture are made: views drawn from a coarser copy redraw.
+    void pictureLevelsMade();
     // One row's picture changed, and then the set of them as a whole.
     void rowPictureChanged(int row);
     void rowPicturesChanged();
@@ -133,10 +139,12 @@ private:
     // Keeps the row's picture and its heading's tooltip, without a signal; false when nothing
     // changed.
     bool storeRowPicture(int row, const std::optional<exchange::PictureRecord> &record);
+    void makeLevels();
 
     MeasurementTable *m_table = nullptr;
     QUndoStack *m_undoStack = nullptr;
     SharedWingPicture m_picture;
+    PictureLevelMaker *m_levelMaker = nullptr;
     QString m_picturePath;
     std::optional<exchange::PictureRecord> m_pictureRecord;
     exchange::RowPictures m_rowPictureRecords;

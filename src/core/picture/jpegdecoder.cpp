@@ -1,5 +1,6 @@
 #include "core/picture/jpegdecoder.h"
 
+#include "core/picture/jpegmarkers.h"
 #include "core/picture/memoryprefault.h"
 #include "core/picture/picturememory.h"
 #include "core/picture/pictureloader.h"
@@ -142,39 +143,6 @@ template<typename Step> bool guarded(Private &d, Step &&step)
     return true;
 }
 
-// Whether the bytes end inside a scan's coded data: after a whole scan header, with no marker
-// segment begun since. Markers are found as the decoder finds them.
-bool endsInScanData(QByteArrayView bytes)
-{
-    const qsizetype size = bytes.size();
-    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
-    bool inScanData = false;
-    qsizetype at = 2;
-    while (true) {
-        const void *next = at < size ? std::memchr(data + at, 0xff, size_t(size - at)) : nullptr;
-        if (!next)
-            return inScanData;
-        qsizetype marker = static_cast<const uchar *>(next) - data + 1;
-        while (marker < size && data[marker] == 0xff)
-            ++marker;
-        if (marker >= size)
-            return inScanData;
-        const uchar code = data[marker];
-        // A stuffed zero and the markers that stand alone (restart, TEM, SOI) stay in the scan.
-        if (code == 0x00 || (code >= 0xd0 && code <= 0xd8) || code == 0x01) {
-            at = marker + 1;
-            continue;
-        }
-        if (code == JPEG_EOI || marker + 2 >= size)
-            return false;
-        const int length = std::max((data[marker + 1] << 8) | data[marker + 2], 2);
-        at = marker + 1 + length;
-        if (at > size)
-            return false;
-        inScanData = code == 0xda;
-    }
-}
-
 // The inks of Adobe's inverted CMYK, as the usual writers store them, to colours in place.
 void inksToColours(uchar *row, int width)
 {
@@ -192,7 +160,7 @@ Failure JpegDecoder::Private::refusal() const
         return {Failure::Cancelled, QStringLiteral("Opening the picture was cancelled")};
     // A cut inside a scan's data that cost pixels gets libjpeg's own words ("premature end of
     // data segment"); any other cut is named as such, with the file's size.
-    if (ranDry && !(complaintCode == JWRN_HIT_MARKER && endsInScanData(bytes)))
+    if (ranDry && !(complaintCode == JWRN_HIT_MARKER && walkJpegMarkers(bytes).endsInScanData))
         return {Failure::InvalidPicture, cutOffDescription("jpeg", bytes.size())};
     if (complaintCode >= 0)
         return {Failure::InvalidPicture, QString::fromLocal8Bit(complaint)};
@@ -205,7 +173,7 @@ JpegDecoder::JpegDecoder()
 
 JpegDecoder::~JpegDecoder() = default;
 
-std::optional<Failure> JpegDecoder::start(const QByteArray &bytes)
+std::optional<Failure> JpegDecoder::start(const QByteArray &bytes, PictureMemory *memory)
 {
     if (d->created)
         d = std::make_unique<Private>();
@@ -253,7 +221,7 @@ std::optional<Failure> JpegDecoder::start(const QByteArray &bytes)
     d->info.dct_method = JDCT_ISLOW;
     d->info.do_fancy_upsampling = TRUE;
 
-    d->image = allocatePicture(int(width), int(height));
+    d->image = memory ? memory->allocate(int(width), int(height)) : allocatePicture(int(width), int(height));
     if (d->image.isNull())
         return Failure {Failure::InvalidPicture,
             QStringLiteral("Not enough memory for a %1 x %2 picture").arg(width).arg(height)};

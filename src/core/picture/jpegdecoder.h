@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class PictureMemory;
+
 // Use: start() on the file's bytes (reads the header, refuses too large a picture, allocates
 // it), then decodeAll(), on any one thread at a time. Holds no global state: several decoders
 // may work at once on different threads.
@@ -24,8 +26,8 @@ public:
 
     // Reads the header and allocates the picture, its pixels not yet set. The bytes are not
     // copied (they may be a mapped file's, through QByteArray::fromRawData) and must stay
-    // until decodeAll() has returned.
-    std::optional<Failure> start(const QByteArray &bytes);
+    // until decodeAll() has returned. The picture's memory comes from `memory` where given.
+    std::optional<Failure> start(const QByteArray &bytes, PictureMemory *memory = nullptr);
 
     QSize size() const;
     // A progressive file is decoded whole before its first row is ready.

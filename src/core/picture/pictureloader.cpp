@@ -1,6 +1,7 @@
 #include "core/picture/pictureloader.h"
 
 #include "core/picture/jpegdecoder.h"
+#include "core/picture/jpegmarkers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -130,41 +131,13 @@ std::optional<BmpLayout> bmpLayout(QByteArrayView header)
     return layout;
 }
 
-// JPEG: every marker segment whole and the end-of-image marker reached. Markers are found the
-// way the decoder finds them, skipping whatever lies between them (entropy-coded data, stuffed
-// and fill bytes), so a file the decoder reads to its end is followed to its end here too.
+// JPEG: every marker segment whole and the end-of-image marker reached.
 bool jpegCutOff(QByteArrayView bytes)
 {
-    const qsizetype size = bytes.size();
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
-    if (size < 2 || data[0] != 0xff || data[1] != 0xd8)
+    if (bytes.size() < 2 || data[0] != 0xff || data[1] != 0xd8)
         return false;
-    qsizetype at = 2;
-    while (true) {
-        const void *next = at < size ? std::memchr(data + at, 0xff, size_t(size - at)) : nullptr;
-        if (!next)
-            return true;
-        qsizetype marker = static_cast<const uchar *>(next) - data + 1;
-        while (marker < size && data[marker] == 0xff)
-            ++marker;
-        if (marker >= size)
-            return true;
-        const uchar code = data[marker];
-        if (code == 0xd9)
-            return false;
-        // A stuffed zero, and the markers that stand alone (restart, TEM, SOI).
-        if (code == 0x00 || (code >= 0xd0 && code <= 0xd8) || code == 0x01) {
-            at = marker + 1;
-            continue;
-        }
-        if (marker + 2 >= size)
-            return true;
-        // A length too small to count itself is skipped over, as the decoder does.
-        const int length = std::max((data[marker + 1] << 8) | data[marker + 2], 2);
-        at = marker + 1 + length;
-        if (at > size)
-            return true;
-    }
+    return !walkJpegMarkers(bytes).reachedEnd;
 }
 
 // GIF: the first picture's data, which is all the decoder shows, complete to its terminator.
@@ -331,7 +304,7 @@ namespace {
 PictureLoad loadJpeg(const QByteArray &bytes, const PictureLoadHooks &hooks)
 {
     JpegDecoder decoder;
-    if (auto refusal = decoder.start(bytes))
+    if (auto refusal = decoder.start(bytes, hooks.memory))
         return {{}, std::move(refusal)};
     if (hooks.arriving)
         hooks.arriving(decoder.image());

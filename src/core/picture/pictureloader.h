@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class PictureMemory;
+
 // The largest picture the program opens: a 200-megapixel scan.
 inline constexpr qint64 maximumPicturePixels = 200'000'000;
 
@@ -40,6 +42,8 @@ struct PictureLoadHooks
     std::function<void(const QImage &arriving)> arriving;
     // How many rows from the top of the arriving picture are final.
     std::function<void(int rows)> rowsReady;
+    // Where a JPEG picture's memory comes from (a spare one, say); fresh memory when null.
+    PictureMemory *memory = nullptr;
 };
 
 // The same load, with a way to follow the rows as they arrive and to cancel it.

@@ -23,6 +23,7 @@ void PictureLoadJob::start()
     m_thread = std::thread([this] {
         PictureLoadHooks hooks;
         hooks.cancel = &m_cancel;
+        hooks.memory = m_memory;
         hooks.arriving = [this](const QImage &image) {
             // The copy shares the pixels; it is made here so that the main thread never
             // races the decoder for the picture's header.
@@ -55,6 +56,7 @@ void PictureLoadJob::start()
                 }
                 if (m_result.failure)
                     m_arriving = QImage();
+                m_finished = true;
                 Q_EMIT finished();
             },
             Qt::QueuedConnection);

@@ -22,6 +22,8 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // Where the picture's memory comes from; set before start(), and it must outlive the job.
+    void setMemory(PictureMemory *memory) { m_memory = memory; }
     // Starts the worker thread; once only.
     void start();
     // Asks the worker to give up. A JPEG stops after its current batch of rows; Qt's readers
@@ -31,6 +33,8 @@ public:
     bool isCancelled() const { return m_cancel.load(std::memory_order_relaxed); }
 
     bool isRunning() const { return m_running; }
+    // finished() has been emitted: result() holds the picture or the failure.
+    bool hasFinished() const { return m_finished; }
     // The JPEG picture being filled, shared with the decoder (null before arriving() and for
     // other formats); only the first rowsReady() rows may be read, and only a copy.
     const QImage &arrivingImage() const { return m_arriving; }
@@ -48,11 +52,13 @@ private:
     void deliverRows();
 
     QString m_path;
+    PictureMemory *m_memory = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_cancel {false};
     std::atomic<int> m_latestRows {0};
     std::atomic<bool> m_rowsPending {false};
     bool m_running = false;
+    bool m_finished = false;
     QImage m_arriving;
     int m_rows = 0;
     PictureLoad m_result;

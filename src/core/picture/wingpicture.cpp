@@ -1,34 +1,121 @@
 #include "core/picture/wingpicture.h"
 
+#include "core/picture/picturememory.h"
 #include "core/shell/units.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+namespace {
+int levelsOf(QSize size)
+{
+    int levels = 0;
+    while (size.width() > 1 || size.height() > 1) {
+        size = QSize(std::max(1, size.width() / 2), std::max(1, size.height() / 2));
+        ++levels;
+    }
+    return levels;
+}
+
+bool stopped(const std::atomic<bool> *stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+} // namespace
+
 WingPicture::WingPicture(QImage image)
     : m_image(std::move(image))
-{ }
+{
+    if (m_image.isNull())
+        return;
+    m_levels = std::min(levelsOf(m_image.size()), maximumLevels);
+    // A picture that fits the thumbnail is its own reduced copy.
+    if (std::max(m_image.width(), m_image.height()) <= reducedSide) {
+        m_reduced = m_image;
+        m_reducedMade.store(true, std::memory_order_release);
+    }
+}
+
+bool WingPicture::makeReduced(const std::atomic<bool> *stop) const
+{
+    const std::lock_guard lock(m_making);
+    if (m_reducedMade.load(std::memory_order_acquire))
+        return true;
+    QImage made = reducedCopy(m_image, reducedSide, stop);
+    if (made.isNull())
+        return false;
+    m_reduced = std::move(made);
+    m_reducedMade.store(true, std::memory_order_release);
+    return true;
+}
 
 const QImage &WingPicture::reduced() const
 {
-    // Made when the thumbnail first needs it: a hidden navigation window costs nothing.
-    if (m_reduced.isNull() && !m_image.isNull())
-        m_reduced = reducedCopy(m_image, reducedSide);
+    if (!m_reducedMade.load(std::memory_order_acquire) && !m_image.isNull())
+        makeReduced(nullptr);
     return m_reduced;
+}
+
+QImage WingPicture::reducedIfMade() const
+{
+    return m_reducedMade.load(std::memory_order_acquire) ? m_reduced : QImage();
+}
+
+bool WingPicture::makeHalving(int level, const std::atomic<bool> *stop) const
+{
+    const std::lock_guard lock(m_making);
+    const int made = m_halvingsMade.load(std::memory_order_acquire);
+    if (level <= made)
+        return true;
+    // Only the next level is made here: each comes from the one above.
+    Q_ASSERT(level == made + 1);
+    const QImage &above = made == 0 ? m_image : m_halvings[size_t(made) - 1];
+    QImage half = halvedCopy(above, stop);
+    if (half.isNull())
+        return false;
+    m_halvings[size_t(level) - 1] = std::move(half);
+    m_halvingsMade.store(level, std::memory_order_release);
+    return true;
 }
 
 const QImage &WingPicture::halved(int level) const
 {
-    if (level <= 0 || m_image.isNull())
+    level = std::min(level, m_levels);
+    if (level <= 0)
         return m_image;
-    while (int(m_halvings.size()) < level) {
-        const QImage &above = m_halvings.empty() ? m_image : m_halvings.back();
-        if (above.width() <= 1 && above.height() <= 1)
-            return above;
-        m_halvings.push_back(halvedCopy(above));
+    for (int next = halvingsKept() + 1; next <= level; ++next) {
+        if (!makeHalving(next, nullptr))
+            return halvedSoFar(level);
     }
     return m_halvings[size_t(level) - 1];
+}
+
+const QImage &WingPicture::halvedSoFar(int level, int *madeLevel) const
+{
+    const int given = std::clamp(std::min(level, halvingsKept()), 0, m_levels);
+    if (madeLevel)
+        *madeLevel = given;
+    return given == 0 ? m_image : m_halvings[size_t(given) - 1];
+}
+
+bool WingPicture::makeLevels(const std::atomic<bool> &stop, const std::function<void()> &made) const
+{
+    if (m_image.isNull())
+        return true;
+    if (!m_reducedMade.load(std::memory_order_acquire)) {
+        if (!makeReduced(&stop))
+            return false;
+        if (made)
+            made();
+    }
+    for (int level = halvingsKept() + 1; level <= m_levels; ++level) {
+        if (stopped(&stop) || !makeHalving(level, &stop))
+            return false;
+        if (made)
+            made();
+    }
+    return true;
 }
 
 namespace {
@@ -54,7 +141,7 @@ std::vector<int> samplePositions(int source, int reduced, int samples)
 }
 } // namespace
 
-QImage reducedCopy(const QImage &image, int side)
+QImage reducedCopy(const QImage &image, int side, const std::atomic<bool> *stop)
 {
     if (image.isNull() || side <= 0)
         return {};
@@ -86,7 +173,14 @@ QImage reducedCopy(const QImage &image, int side)
     QImage line; // one source line in a 32-bit format, for pictures stored otherwise
     const quint32 count = quint32(sx * sy);
     const quint32 half = count / 2;
+    // The rounded mean of a channel's sum, looked up: a division for each channel of each
+    // pixel costs more than all the sampling.
+    std::vector<uchar> mean(size_t(255 * count + 1));
+    for (quint32 sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = uchar((sum + half) / count);
     for (int ry = 0; ry < rh; ++ry) {
+        if (ry % 64 == 0 && stopped(stop))
+            return {};
         std::fill(redBlue.begin(), redBlue.end(), 0u);
         std::fill(alphaGreen.begin(), alphaGreen.end(), 0u);
         for (int j = 0; j < sy; ++j) {
@@ -115,14 +209,13 @@ QImage reducedCopy(const QImage &image, int side)
         for (int rx = 0; rx < rw; ++rx) {
             const quint32 rb = redBlue[size_t(rx)];
             const quint32 ag = alphaGreen[size_t(rx)];
-            target[rx] = qRgba(int(((rb >> 16) + half) / count), int(((ag & 0xffffu) + half) / count),
-                int(((rb & 0xffffu) + half) / count), int(((ag >> 16) + half) / count));
+            target[rx] = qRgba(mean[rb >> 16], mean[ag & 0xffffu], mean[rb & 0xffffu], mean[ag >> 16]);
         }
     }
     return reduced;
 }
 
-QImage halvedCopy(const QImage &image)
+QImage halvedCopy(const QImage &image, const std::atomic<bool> *stop)
 {
     if (image.isNull())
         return {};
@@ -133,12 +226,16 @@ QImage halvedCopy(const QImage &image)
         ? image
         : image.convertToFormat(
             image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    QImage half(w, h, source.format());
+    // A large halving in memory that faults in as cheaply as the picture's own.
+    QImage half
+        = source.format() == QImage::Format_RGB32 ? allocatePicture(w, h) : QImage(w, h, source.format());
     if (half.isNull())
         return {};
     const int sx = image.width() > 1 ? 1 : 0;
     const int sy = image.height() > 1 ? 1 : 0;
     for (int y = 0; y < h; ++y) {
+        if (y % 64 == 0 && stopped(stop))
+            return {};
         const auto *top = reinterpret_cast<const QRgb *>(source.constScanLine(2 * y));
         const auto *bottom = reinterpret_cast<const QRgb *>(source.constScanLine(2 * y + sy));
         auto *target = reinterpret_cast<QRgb *>(half.scanLine(y));
