@@ -2,29 +2,33 @@
 
 #include "app/companioncommands.h"
 #include "app/datafilecommands.h"
+#include "app/datafilehold.h"
 #include "app/foldercommands.h"
-#include "app/startupfiles.h"
-#include "app/wingexportcommands.h"
 #include "app/helpabout.h"
 #include "app/journalkeeper.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
 #include "app/recording.h"
+#include "app/singleinstance.h"
+#include "app/startupfiles.h"
+#include "app/wingexportcommands.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/recordingrule.h"
 #include "core/shell/desktop.h"
 #include "core/view/pictureviewport.h"
+#include "windows/filedroptarget.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
-#include "windows/filedroptarget.h"
 #include "windows/splashwindow.h"
 #include "windows/windowpin.h"
 
 #include <QAction>
-#include <QTableView>
+#include <QActionGroup>
 #include <QCoreApplication>
+#include <QShortcut>
+#include <QTableView>
 #include <QTemporaryDir>
 
 Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
@@ -46,6 +50,12 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
             m_guide->showMarker(m_document->cursorJunction());
     });
     m_pictureOpening = new PictureOpening(*this);
+    // Undo and redo show the picture a junction was clicked on, at the zoom the user works at,
+    // so that the junction clicked again lands on its own wing's picture.
+    connect(m_document, &MeasurementDocument::pictureWanted, this, [this](const QString &path) {
+        m_viewport->holdZoomForNextPicture();
+        commands::openPictureAt(*this, path);
+    });
     connect(m_pictureOpening, &PictureOpening::loadingChanged, this, &Venalis::pictureLoadingChanged);
 }
 
@@ -113,7 +123,8 @@ void Venalis::connectMainWindow(MainWindow *main)
     run(Command::ExportCsv, [this] { commands::exportCsvFile(*this); });
     QAction *nextAfterG = main->action(Command::NextAfterJunctionG);
     nextAfterG->setChecked(commands::nextAfterJunctionG(*this));
-    connect(nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
+    connect(
+        nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
     acceptFileDrops(main);
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
@@ -129,8 +140,8 @@ void Venalis::mainWindowClosing(bool *keep)
 {
     // Incomplete wings count too: a save leaves them out, so they are only in the table.
     if (!m_document->datasaved() && m_document->hasValues()) {
-        const auto answer = m_desktop.message(QStringLiteral("Discard data"), QString(), Desktop::Buttons::YesNo,
-            Desktop::Icon::None, {Desktop::Answer::No, {}});
+        const auto answer = m_desktop.message(QStringLiteral("Discard data"), QString(),
+            Desktop::Buttons::YesNo, Desktop::Icon::None, {Desktop::Answer::No, {}});
         if (answer != Desktop::Answer::Yes) {
             // Keep the window and offer the save; the user closes again afterwards.
             *keep = true;
@@ -201,7 +212,9 @@ PictureWindow *Venalis::wingWindow()
             m_pictureOpening->cancel();
         });
         acceptFileDrops(m_wing);
+        addPictureStepKeys(m_wing);
         m_wing->load(m_scrollbarsize);
+        m_wing->setPressesRecorded(!m_pictureOpening->isLoading());
     }
     return m_wing;
 }
@@ -239,6 +252,7 @@ NavigationWindow *Venalis::naviWindow()
                 m_main->setNavigationCaption(QStringLiteral("Show navigation window"));
         });
         acceptFileDrops(m_navi);
+        addPictureStepKeys(m_navi);
         m_navi->load();
         if (m_main && m_main->naviOnTop())
             setStaysOnTop(m_navi, true);
@@ -302,6 +316,31 @@ void Venalis::keepJournal(const QString &folder)
     m_keeper->start();
 }
 
+void Venalis::holdDataFiles(const QString &folder)
+{
+    if (!m_hold)
+        m_hold = new DataFileHold(*m_document, folder, this);
+}
+
+void Venalis::takeHandedFiles(SingleInstance &instance)
+{
+    connect(&instance, &SingleInstance::filesHandedOver, this, [this](const QStringList &files) {
+        bringToFront();
+        openFilesAfterSplash(*this, files);
+    });
+}
+
+void Venalis::bringToFront()
+{
+    // At start the splash is still up; it shows the main window as it goes.
+    if (!m_main || !m_main->isVisible())
+        return;
+    if (m_main->windowState() & Qt::WindowMinimized)
+        m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
+    m_main->raise();
+    m_main->activateWindow();
+}
+
 void Venalis::offerRecovery()
 {
     if (!m_keeper)
@@ -313,22 +352,37 @@ void Venalis::offerRecovery()
 void Venalis::pictureLoadingChanged(bool loading)
 {
     // What changes the table or opens a file waits for the picture; opening another picture
-    // stays possible and replaces the load.
+    // stays possible and replaces the load. Presses on the picture are not recorded meanwhile,
+    // and the pointer over it says so.
+    if (m_wing)
+        m_wing->setPressesRecorded(!loading);
     if (!m_main)
         return;
-    using Command = MainWindow::Command;
-    for (const Command command :
-        {Command::Newdatafile, Command::Getdatafile, Command::Savedatafile, Command::Export})
-        m_main->action(command)->setEnabled(!loading);
-    for (const Command command : {Command::ExportTps, Command::ExportCsv})
-        m_main->action(command)->setEnabled(!loading);
+    m_main->tableCommands()->setEnabled(!loading);
     m_main->grid()->setEnabled(!loading);
+}
+
+void Venalis::addPictureStepKeys(QWidget *window)
+{
+    // The menu entries' own shortcuts work everywhere; these keys only in the windows that
+    // show the picture, and they wait when the entries do.
+    const auto step = [this, window](QKeySequence key, MainWindow::Command command) {
+        auto *shortcut = new QShortcut(key, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, command] {
+            if (m_main && m_main->action(command)->isEnabled())
+                m_main->action(command)->trigger();
+        });
+    };
+    step(QKeySequence(Qt::Key_PageDown), MainWindow::Command::NextPicture);
+    step(QKeySequence(Qt::Key_PageUp), MainWindow::Command::PreviousPicture);
 }
 
 void Venalis::acceptFileDrops(QWidget *window)
 {
     auto *target = new FileDropTarget(window);
-    connect(target, &FileDropTarget::filesDropped, this, [this](const QStringList &paths) { openFiles(*this, paths); });
+    connect(target, &FileDropTarget::filesDropped, this,
+        [this](const QStringList &paths) { openFiles(*this, paths); });
 }
 
 MainWindow *Venalis::existingMainWindow() const

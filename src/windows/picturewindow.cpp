@@ -54,7 +54,8 @@ PictureWindow::PictureWindow(WindowContext &context)
     connect(m_picture, &PictureBox::junctionMoved, this, &PictureWindow::junctionMoved);
     m_picture->setDocument(&context.document);
     connect(&context.viewport, &PictureViewport::changed, this, &PictureWindow::viewportChanged);
-    connect(&context.document, &MeasurementDocument::pictureChanged, this, &PictureWindow::showDocumentPicture);
+    connect(
+        &context.document, &MeasurementDocument::pictureChanged, this, &PictureWindow::showDocumentPicture);
 
     setOuterGeometryTwips(this, QRectF(120, 4080, 11550, 4290), context.desktop);
     showDocumentPicture();
@@ -203,8 +204,8 @@ void PictureWindow::initialise()
     if (m_picture->isArriving())
         m_picture->setGeometry(m_viewport->rect());
     else
-        m_picture->setGeometry(
-            0, 0, int(std::ceil(shown.width() / ratio - 1e-6)), int(std::ceil(shown.height() / ratio - 1e-6)));
+        m_picture->setGeometry(0, 0, int(std::ceil(shown.width() / ratio - 1e-6)),
+            int(std::ceil(shown.height() / ratio - 1e-6)));
     m_following = following;
     view.setScroll(QPoint(m_horizontal->value(), m_vertical->value()));
 }
@@ -245,13 +246,19 @@ void PictureWindow::endArriving()
     m_horizontal->setEnabled(true);
     m_vertical->setEnabled(true);
     const MeasurementDocument &document = m_context.document;
-    setWindowTitle(document.picture() ? QDir::toNativeSeparators(document.picturePath()) : QStringLiteral("Quillet"));
+    setWindowTitle(
+        document.picture() ? QDir::toNativeSeparators(document.picturePath()) : QStringLiteral("Quillet"));
     initialise();
 }
 
 bool PictureWindow::isArriving() const
 {
     return m_picture->isArriving();
+}
+
+void PictureWindow::setPressesRecorded(bool recorded)
+{
+    m_picture->setCursor(recorded ? Qt::CrossCursor : Qt::BusyCursor);
 }
 
 QSize PictureWindow::viewportPixels() const

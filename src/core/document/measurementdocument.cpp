@@ -174,6 +174,13 @@ void MeasurementDocument::clearPicture()
     Q_EMIT pictureChanged();
 }
 
+void MeasurementDocument::wantPicture(const QString &path)
+{
+    if (path.isEmpty() || (m_pictureRecord && exchange::samePicture(path, m_pictureRecord->path)))
+        return;
+    Q_EMIT pictureWanted(path);
+}
+
 void MeasurementDocument::apply(QUndoCommand *command)
 {
     // Runs the change; one that marks itself obsolete is dropped.

@@ -53,6 +53,7 @@ void TableEditCommand::redo()
         if (m_markerAfter != 0)
             m_document.markJunction(m_markerAfter);
     }
+    m_document.wantPicture(m_madeOn);
 }
 
 void TableEditCommand::undo()
@@ -65,6 +66,7 @@ void TableEditCommand::undo()
         m_document.setCursor(m_cursorBefore->row, m_cursorBefore->col);
         m_document.markJunction(m_document.cursorJunction());
     }
+    m_document.wantPicture(m_madeOn);
 }
 
 QString junctionCaption(int row, int junction)
