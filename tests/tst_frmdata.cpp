@@ -362,6 +362,12 @@ private Q_SLOTS:
 
         QTest::keyClick(grid, Qt::Key_Right);
         QCOMPARE(table->col(), 10); // the keyboard may leave the cursor on a y column
+        // Typed text moves nothing, not even to a cell that starts with it.
+        table->setText(20, 3, QStringLiteral("512"));
+        table->setText(9, 10, QStringLiteral("5"));
+        QTest::keyClicks(grid, QStringLiteral("51"));
+        QCOMPARE(table->row(), 7);
+        QCOMPARE(table->col(), 10);
         QCOMPARE(table->model()->data(table->model()->index(6, 9), Qt::BackgroundRole).value<QColor>(),
             MeasurementTable::cursorColour());
         QCOMPARE(table->model()->data(table->model()->index(6, 8), Qt::BackgroundRole).value<QColor>(),

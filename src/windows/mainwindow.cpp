@@ -60,6 +60,14 @@ const ButtonDefinition buttonDefinitions[] = {
     {MainWindow::Command::Navitop, 11, "Navigation on top"},
     {MainWindow::Command::Exit, 9, "Exit the programme"},
 };
+// The measurement grid. Typed text does nothing: a stray key must not move where the next
+// junction lands, as the view's search by typing would.
+class MeasurementGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString &) override { }
+};
 } // namespace
 
 QIcon toolbarPicture(int number)
@@ -281,7 +289,7 @@ void MainWindow::createGrid()
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    m_grid = new QTableView(client);
+    m_grid = new MeasurementGrid(client);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_document.model());
     m_grid->setToolTip(QStringLiteral("Click on a cell to start data entry at that point"));

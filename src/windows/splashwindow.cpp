@@ -117,6 +117,13 @@ void SplashWindow::paintEvent(QPaintEvent *)
     // The splash has no title bar; a raised edge keeps it from melting into the desktop.
     QPainter painter(this);
     qDrawWinPanel(&painter, rect(), palette(), false);
+    // A splash window is shown without the focus, and at start no other window of the program
+    // is up to take the keys: it takes them all, so that a key closes it. The grab needs the
+    // window on screen, which a paint shows; it ends when the splash goes.
+    if (!m_keysTaken && isVisible()) {
+        m_keysTaken = true;
+        grabKeyboard();
+    }
 }
 
 QLabel *SplashWindow::label(

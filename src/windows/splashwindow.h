@@ -45,6 +45,7 @@ private:
 
     WindowContext &m_context;
     bool m_about = false;
+    bool m_keysTaken = false;
     int m_scrollbarsize = 0;
     QFrame *m_frame = nullptr;
     QLabel *m_logo = nullptr;
