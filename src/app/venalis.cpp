@@ -15,6 +15,10 @@
 #include "core/document/measurementdocument.h"
 #include "core/measure/recordingrule.h"
 #include "core/shell/desktop.h"
+#include "core/shell/failure.h"
+#include "core/shell/settingskeys.h"
+#include "core/shell/settingsstore.h"
+#include "core/shell/units.h"
 #include "core/view/pictureviewport.h"
 #include "windows/filedroptarget.h"
 #include "windows/guidewindow.h"
@@ -152,6 +156,18 @@ void Venalis::mainWindowClosing(bool *keep)
 
 void Venalis::closeCompanions()
 {
+    // Which companions were up is kept for the next start, before they go.
+    const auto remember = [this](const QString &key, QWidget *window) {
+        const bool shown = window && window->isVisible() && !(window->windowState() & Qt::WindowMinimized);
+        // Written only when it changes, so that a program whose companions stay hidden writes
+        // nothing more than it always did.
+        if (shown == parseBoolean(m_settings.read(key)).value_or(false))
+            return;
+        if (const auto failure = m_settings.write(key, booleanText(shown)))
+            reportFailure(m_desktop, *failure);
+    };
+    remember(settingskeys::guideShown(), m_guide);
+    remember(settingskeys::naviShown(), m_navi);
     if (m_wing)
         m_wing->close();
     if (m_guide)
@@ -292,7 +308,10 @@ SplashWindow *Venalis::splash()
 void Venalis::splashClosed()
 {
     MainWindow *main = mainWindow();
+    const bool starting = !main->isVisible();
     main->show();
+    if (starting)
+        showCompanionsShownLastTime();
     main->setEnabled(true);
     if (m_wing)
         m_wing->setEnabled(true);
@@ -305,6 +324,20 @@ void Venalis::splashClosed()
     // line open after it.
     if (m_keeper)
         QMetaObject::invokeMethod(this, &Venalis::offerRecovery, Qt::QueuedConnection);
+}
+
+void Venalis::showCompanionsShownLastTime()
+{
+    // The guide and the navigation window come back as they were at the last end; nothing
+    // stored (the first start) leaves them hidden, as ever.
+    const auto shownLastTime
+        = [this](const QString &key) { return parseBoolean(m_settings.read(key)).value_or(false); };
+    if (shownLastTime(settingskeys::guideShown()) && !(m_guide && m_guide->isVisible()))
+        commands::Showguide(*this);
+    if (shownLastTime(settingskeys::naviShown()) && !(m_navi && m_navi->isVisible()))
+        commands::navigationwindow(*this);
+    if (m_main)
+        m_main->activateWindow();
 }
 
 void Venalis::keepJournal(const QString &folder)

@@ -93,6 +93,7 @@ private:
     void minimiseCompanions();
     void restoreCompanions();
     void splashClosed();
+    void showCompanionsShownLastTime();
     void pictureLoadingChanged(bool loading);
     // Files dropped on the window open as the open commands open them.
     void acceptFileDrops(QWidget *window);
