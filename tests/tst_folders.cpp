@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -324,6 +325,44 @@ private Q_SLOTS:
         QTest::keyClick(navi, Qt::Key_PageDown);
         QVERIFY(t.finishPictureLoad());
         QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing10.bmp"));
+        QCOMPARE(t.desktop.problems(), QString());
+    }
+
+    void rowNumberShowsItsWingsPicture()
+    {
+        ScanFolder folder;
+        TestApp t;
+        t.presetLayouts();
+        MeasurementDocument &document = t.startedDocument();
+        MainWindow *main = t.venalis.mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        recordWing(t);
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        recordWing(t, 1, 4);
+
+        QHeaderView *rowNumbers = main->grid()->verticalHeader();
+        const auto doubleClick = [rowNumbers](int row) {
+            const int y = rowNumbers->sectionViewportPosition(row - 1) + rowNumbers->sectionSize(row - 1) / 2;
+            QTest::mouseDClick(rowNumbers->viewport(), Qt::LeftButton, {}, QPoint(rowNumbers->width() / 2, y));
+        };
+        doubleClick(1);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing1.bmp"));
+        QCOMPARE(document.row(), 1);
+        QCOMPARE(document.col(), 1);
+        doubleClick(2);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing3.bmp"));
+        QCOMPARE(document.row(), 2);
+        // A wing with no picture says so; the cursor goes to it all the same.
+        t.desktop.expectMessage(QStringLiteral("No picture is known for wing 5."));
+        doubleClick(5);
+        QVERIFY(!t.venalis.pictureOpening().isLoading());
+        QCOMPARE(document.row(), 5);
         QCOMPARE(t.desktop.problems(), QString());
     }
 

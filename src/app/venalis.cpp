@@ -20,6 +20,7 @@
 #include "core/shell/settingsstore.h"
 #include "core/shell/units.h"
 #include "core/view/pictureviewport.h"
+#include "core/wing/wingtable.h"
 #include "windows/filedroptarget.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
@@ -130,6 +131,7 @@ void Venalis::connectMainWindow(MainWindow *main)
     connect(
         nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
     acceptFileDrops(main);
+    connect(main, &MainWindow::wingPictureAsked, this, &Venalis::showWingPicture);
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
@@ -324,6 +326,25 @@ void Venalis::splashClosed()
     // line open after it.
     if (m_keeper)
         QMetaObject::invokeMethod(this, &Venalis::offerRecovery, Qt::QueuedConnection);
+}
+
+void Venalis::showWingPicture(int row)
+{
+    // The cursor goes to the wing, so that what is clicked next on its picture is its.
+    m_document->setCursor(row, wing::xColumn(1));
+    const auto record = m_document->rowPictureRecord(row);
+    if (!record) {
+        m_desktop.message(QStringLiteral("No picture is known for wing %1.").arg(row), QString(),
+            Desktop::Buttons::Ok, Desktop::Icon::Information);
+        return;
+    }
+    if (m_wing && m_document->rowOnOpenPicture(row)) {
+        m_wing->show();
+        m_wing->raise();
+        return;
+    }
+    m_viewport->holdZoomForNextPicture();
+    commands::openPictureAt(*this, record->path);
 }
 
 void Venalis::showCompanionsShownLastTime()

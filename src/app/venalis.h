@@ -94,6 +94,8 @@ private:
     void restoreCompanions();
     void splashClosed();
     void showCompanionsShownLastTime();
+    // Shows the picture a wing was measured on, with the cursor on the wing.
+    void showWingPicture(int row);
     void pictureLoadingChanged(bool loading);
     // Files dropped on the window open as the open commands open them.
     void acceptFileDrops(QWidget *window);

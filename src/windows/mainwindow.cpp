@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QToolBar>
@@ -319,6 +320,24 @@ void MainWindow::createGrid()
         const QModelIndex cell = m_document.model()->index(row - 1, col - 1);
         m_grid->setCurrentIndex(cell);
         m_grid->scrollTo(cell);
+    });
+    // A row number opens its wing's picture.
+    QHeaderView *rowNumbers = m_grid->verticalHeader();
+    connect(rowNumbers, &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        if (section >= 0)
+            Q_EMIT wingPictureAsked(section + 1);
+    });
+    rowNumbers->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rowNumbers, &QWidget::customContextMenuRequested, this, [this, rowNumbers](const QPoint &at) {
+        const int section = rowNumbers->logicalIndexAt(at);
+        if (section < 0)
+            return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("rownumbermenu"));
+        QAction *show = menu.addAction(QStringLiteral("Show the picture of wing %1").arg(section + 1));
+        show->setEnabled(m_document.rowPictureRecord(section + 1).has_value());
+        if (menu.exec(rowNumbers->mapToGlobal(at)) == show)
+            Q_EMIT wingPictureAsked(section + 1);
     });
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())

@@ -99,6 +99,9 @@ Q_SIGNALS:
     void minimised();
     // Back from minimised.
     void restored();
+    // The user asked for the picture a wing (row from 1) was measured on: a double-click on
+    // its row number, or the row number's context menu.
+    void wingPictureAsked(int row);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
