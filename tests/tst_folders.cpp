@@ -366,6 +366,55 @@ private Q_SLOTS:
         QCOMPARE(t.desktop.problems(), QString());
     }
 
+    void zoomAndFitCarryOverToTheNextPicture()
+    {
+        QTemporaryDir dir;
+        QImage large(3000, 2000, QImage::Format_RGB32);
+        large.fill(Qt::white);
+        QVERIFY(large.save(dir.filePath(QStringLiteral("wing1.jpg"))));
+        QVERIFY(large.scaled(1500, 1000).save(dir.filePath(QStringLiteral("wing2.jpg"))));
+        QVERIFY(large.scaled(1200, 900).save(dir.filePath(QStringLiteral("wing3.jpg"))));
+        TestApp t;
+        t.presetLayouts();
+        MainWindow *main = t.venalis.mainWindow();
+        commands::openPictureAt(t.venalis, dir.filePath(QStringLiteral("wing1.jpg")));
+        QVERIFY(t.finishPictureLoad());
+        PictureWindow *wing = t.venalis.existingWingWindow();
+        PictureViewport &view = t.venalis.viewport();
+        const auto percent = [&view] { return zoomsteps::percentText(view.zoom()); };
+
+        // A zoom chosen stays, and the title says so on the next picture too.
+        main->action(MainWindow::Command::ZoomOut)->trigger();
+        QCOMPARE(percent(), QStringLiteral("71%"));
+        main->action(MainWindow::Command::NextPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(t.venalis.document().picturePath()), QStringLiteral("wing2.jpg"));
+        QCOMPARE(percent(), QStringLiteral("71%"));
+        QVERIFY2(wing->windowTitle().endsWith(QStringLiteral(" (71%)")), qPrintable(wing->windowTitle()));
+
+        // Fit is a mode: the next picture fits the window again.
+        main->action(MainWindow::Command::FitPicture)->trigger();
+        const double fitted = zoomsteps::fit(QSize(1500, 1000), view.viewportPixels());
+        QCOMPARE(view.zoom(), fitted);
+        main->action(MainWindow::Command::NextPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(view.zoom(), zoomsteps::fit(QSize(1200, 900), view.viewportPixels()));
+        QVERIFY(view.zoom() != fitted);
+        QVERIFY2(wing->windowTitle().endsWith(QStringLiteral(" (%1)").arg(percent())), qPrintable(wing->windowTitle()));
+        // Until the user zooms: then the zoom is a number again.
+        main->action(MainWindow::Command::ZoomIn)->trigger();
+        const double chosen = view.zoom();
+        main->action(MainWindow::Command::PreviousPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(view.zoom(), chosen);
+        // A picture opened by itself opens at actual size.
+        commands::openPictureAt(t.venalis, dir.filePath(QStringLiteral("wing3.jpg")));
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(view.zoom(), 1.0);
+        QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("wing3.jpg"))));
+        QCOMPARE(t.desktop.problems(), QString());
+    }
+
     void rowPictures()
     {
         ScanFolder folder;

@@ -151,7 +151,7 @@ void PictureOpening::finished()
             if (!m_wingWasVisible)
                 wing->hide();
             else if (m_app.document().picture())
-                wing->setWindowTitle(QDir::toNativeSeparators(m_app.document().picturePath()));
+                wing->updateTitle();
         }
         if (load.failure->code != Failure::Cancelled)
             reportLoadFailure(m_app.desktop(), *load.failure);

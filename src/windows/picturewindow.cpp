@@ -67,10 +67,15 @@ void PictureWindow::showDocumentPicture()
     m_picture->setPicture(document.picture());
     if (document.picture())
         m_pictureTitle = QDir::toNativeSeparators(document.picturePath());
-    // Every picture opens at actual size, but for the next one of a folder.
-    if (!m_context.viewport.takeHeldZoom())
-        m_context.viewport.setZoom(1.0);
-    m_context.viewport.setPictureSize(pictureBoxPixels());
+    // Every picture opens at actual size, but for the next one of a folder, which keeps the
+    // zoom, or fits the window again when the user chose to fit.
+    PictureViewport &view = m_context.viewport;
+    const bool held = view.takeHeldZoom();
+    if (!held)
+        view.setZoom(1.0);
+    view.setPictureSize(pictureBoxPixels());
+    if (held && view.fitting() && document.picture())
+        fitPicture();
     updateTitle();
 }
 
@@ -132,6 +137,7 @@ void PictureWindow::fitPicture()
 {
     PictureViewport &view = m_context.viewport;
     view.zoomAbout(zoomsteps::fit(view.pictureSize(), view.viewportPixels()), QPointF(0, 0));
+    view.setFitting(true);
 }
 
 void PictureWindow::setShowPlacedJunctions(bool show)
@@ -245,9 +251,11 @@ void PictureWindow::endArriving()
     m_picture->clearArriving();
     m_horizontal->setEnabled(true);
     m_vertical->setEnabled(true);
-    const MeasurementDocument &document = m_context.document;
-    setWindowTitle(
-        document.picture() ? QDir::toNativeSeparators(document.picturePath()) : QStringLiteral("Quillet"));
+    // The picture's title, with its zoom, or the window's own name when there is none.
+    if (m_context.document.picture())
+        updateTitle();
+    else
+        setWindowTitle(QStringLiteral("Quillet"));
     initialise();
 }
 

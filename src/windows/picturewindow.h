@@ -42,6 +42,8 @@ public:
     // Whether presses on the picture are recorded now; while they are not (a picture loads),
     // the pointer over the picture shows that the program is busy.
     void setPressesRecorded(bool recorded);
+    // The title for the picture shown: its path, and its zoom when not 100%.
+    void updateTitle();
 
     // In screen pixels: the viewport, the picture box, and the box's place relative to the
     // viewport (the scroll values, negated).
@@ -76,7 +78,6 @@ protected:
 private:
     void showDocumentPicture();
     void viewportChanged();
-    void updateTitle();
     void scrolled();
     QSize barThickness() const;
 

@@ -110,6 +110,7 @@ void PictureViewport::setZoom(double zoom)
 {
     if (!(zoom > 0) || zoom == m_zoom)
         return;
+    m_fitting = false;
     m_zoom = zoom;
     clampScroll();
     Q_EMIT changed();
@@ -257,6 +258,7 @@ void PictureViewport::zoomAbout(double zoom, QPointF viewPoint)
     const QPointF scroll = picturePoint * zoom - screen;
     const QPoint before = m_scroll;
     const double zoomBefore = m_zoom;
+    m_fitting = false;
     m_zoom = zoom;
     m_scroll = QPoint(int(roundHalfEven(scroll.x())), int(roundHalfEven(scroll.y())));
     clampScroll();

@@ -118,6 +118,10 @@ public:
     void holdZoomForNextPicture() { m_zoomHeld = true; }
     bool takeHeldZoom() { return std::exchange(m_zoomHeld, false); }
     void setZoom(double zoom);
+    // Whether the zoom is the fit of the picture to the viewport, kept as such for the next
+    // picture of a folder until the user zooms otherwise: a change of zoom ends it.
+    bool fitting() const { return m_fitting; }
+    void setFitting(bool fitting) { m_fitting = fitting; }
 
     // The zoomed picture's size in screen pixels.
     QSize contentPixels() const;
@@ -164,5 +168,6 @@ private:
     qreal m_ratio = 1.0;
     double m_zoom = 1.0;
     bool m_zoomHeld = false;
+    bool m_fitting = false;
     QPoint m_scroll;
 };
