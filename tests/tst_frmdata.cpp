@@ -249,6 +249,21 @@ private Q_SLOTS:
         QCOMPARE(app.settings.writes, expected);
     }
 
+    // A window a little beyond the screen's left edge comes back where it was and is stored
+    // there again.
+    void smallOverhangIsKept()
+    {
+        TestApp app;
+        app.presetLayouts();
+        app.settings.preset(QStringLiteral("frmdataleft"), QStringLiteral("-120"));
+        MainWindow *main = app.venalis.mainWindow();
+        main->show();
+        QCOMPARE(main->frameGeometry().x(), -8);
+        QVERIFY(main->close());
+        QCOMPARE(app.settings.read(QStringLiteral("frmdataleft")), QStringLiteral("-120"));
+        QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
+    }
+
     void closingMaximisedOrMinimisedWritesNothing_data()
     {
         QTest::addColumn<int>("state");
