@@ -174,7 +174,7 @@ PictureRecord picture(const QString &name, int height, double ppmm = 0, bool mix
     return record;
 }
 
-Wing wing(int row, const QStringList &texts, std::optional<PictureRecord> record)
+Wing measuredWing(int row, const QStringList &texts, std::optional<PictureRecord> record)
 {
     return Wing {row, texts, record};
 }
@@ -263,23 +263,23 @@ void TestWingExport::tps_data()
         = {{100, 1100}, {102, 1098}, {104, 1096}, {106, 1094}, {108, 1092}, {110, 1090}, {112, 1088}};
     const double mm600 = 25.4 / 600;
     QTest::newRow("every picture states its resolution")
-        << Wings {wing(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
-               wing(3, values(200), picture("b.jpg", 1201, 600 / 25.4))}
+        << Wings {measuredWing(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
+               measuredWing(3, values(200), picture("b.jpg", 1201, 600 / 25.4))}
         << "en_US" << Rows {1, 3} << Rows {} << Rows {} << QStringList {"a.jpg", "b.jpg"}
         << QList<double> {mm600, mm600} << flipped;
     QTest::newRow("one picture without resolution: no SCALE at all")
-        << Wings {wing(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
-               wing(2, values(200), picture("b.jpg", 1201))}
+        << Wings {measuredWing(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
+               measuredWing(2, values(200), picture("b.jpg", 1201))}
         << "en_US" << Rows {1, 2} << Rows {} << Rows {} << QStringList {"a.jpg", "b.jpg"} << QList<double> {}
         << flipped;
     QTest::newRow("wings without a picture are left out")
-        << Wings {wing(1, values(300), std::nullopt), wing(2, values(100), picture("c.jpg", 1201, 20)),
-               wing(5, values(300), std::nullopt)}
+        << Wings {measuredWing(1, values(300), std::nullopt), measuredWing(2, values(100), picture("c.jpg", 1201, 20)),
+               measuredWing(5, values(300), std::nullopt)}
         << "en_US" << Rows {2} << Rows {1, 5} << Rows {} << QStringList {"c.jpg"} << QList<double> {0.05}
         << flipped;
     QTest::newRow("names with spaces and letters beyond ASCII")
-        << Wings {wing(7, values(100), picture("Flügel 12 rechts.jpg", 1201)),
-               wing(8, values(100), picture("żądło  2.tif", 1201))}
+        << Wings {measuredWing(7, values(100), picture("Flügel 12 rechts.jpg", 1201)),
+               measuredWing(8, values(100), picture("żądło  2.tif", 1201))}
         << "en_US" << Rows {7, 8} << Rows {} << Rows {}
         << QStringList {"Flügel 12 rechts.jpg", "żądło  2.tif"} << QList<double> {} << flipped;
     QStringList commas = values(100);
@@ -287,20 +287,20 @@ void TestWingExport::tps_data()
     commas[1] = QStringLiteral("0,25");
     commas[3] = QStringLiteral("1,234568e+02");
     QTest::newRow("decimal commas of a German desk")
-        << Wings {wing(1, commas, picture("a.jpg", 1000))} << "de_DE" << Rows {1} << Rows {} << Rows {}
+        << Wings {measuredWing(1, commas, picture("a.jpg", 1000))} << "de_DE" << Rows {1} << Rows {} << Rows {}
         << QStringList {"a.jpg"} << QList<double> {}
         << Points {{100.5, 999.75}, {102, 1000 - 123.4568}, {104, 895}, {106, 893}, {108, 891}, {110, 889},
                {112, 887}};
     QTest::newRow("mixed pictures are named")
-        << Wings {wing(4, values(100), picture("a.jpg", 1201, 0, true))} << "en_US" << Rows {4} << Rows {}
+        << Wings {measuredWing(4, values(100), picture("a.jpg", 1201, 0, true))} << "en_US" << Rows {4} << Rows {}
         << Rows {4} << QStringList {"a.jpg"} << QList<double> {} << flipped;
     QStringList broken = values(100);
     broken[5] = QStringLiteral("x");
     QTest::newRow("a value that is not a number")
-        << Wings {wing(1, broken, picture("a.jpg", 1201)), wing(2, values(100), picture("b.jpg", 1201))}
+        << Wings {measuredWing(1, broken, picture("a.jpg", 1201)), measuredWing(2, values(100), picture("b.jpg", 1201))}
         << "en_US" << Rows {2} << Rows {} << Rows {} << QStringList {"b.jpg"} << QList<double> {} << flipped;
     QTest::newRow("nothing to export")
-        << Wings {wing(1, values(1), std::nullopt)} << "en_US" << Rows {} << Rows {1} << Rows {}
+        << Wings {measuredWing(1, values(1), std::nullopt)} << "en_US" << Rows {} << Rows {1} << Rows {}
         << QStringList {} << QList<double> {} << Points {};
 }
 
@@ -362,16 +362,16 @@ void TestWingExport::csv_data()
           };
     QStringList asRead = plain;
     asRead[0] = QStringLiteral("100.5");
-    QTest::newRow("plain") << Wings {wing(1, plain, picture("a.jpg", 1200, 20))} << "en_US"
+    QTest::newRow("plain") << Wings {measuredWing(1, plain, picture("a.jpg", 1200, 20))} << "en_US"
                            << QList<QStringList> {line("a.jpg", 1, plain, {"2000", "1200", "20"})};
     QTest::newRow("comma, quote and non-ASCII in a name, German decimals")
-        << Wings {wing(2, commas, picture("Flügel \"7\", links.jpg", 900, 600 / 25.4)),
-               wing(9, plain, std::nullopt)}
+        << Wings {measuredWing(2, commas, picture("Flügel \"7\", links.jpg", 900, 600 / 25.4)),
+               measuredWing(9, plain, std::nullopt)}
         << "de_DE"
         << QList<QStringList> {line("Flügel \"7\", links.jpg", 2, asRead, {"2000", "900", "23.62204724"}),
                line("", 9, plain, {"", "", ""})};
     QTest::newRow("line end in a name")
-        << Wings {wing(3, plain, picture("two\nlines.jpg", 5))} << "en_US"
+        << Wings {measuredWing(3, plain, picture("two\nlines.jpg", 5))} << "en_US"
         << QList<QStringList> {line("two\nlines.jpg", 3, plain, {"2000", "5", ""})};
 }
 
