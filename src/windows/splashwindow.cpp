@@ -11,7 +11,9 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QApplication>
 #include <QLabel>
+#include <QWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -117,13 +119,20 @@ void SplashWindow::paintEvent(QPaintEvent *)
     // The splash has no title bar; a raised edge keeps it from melting into the desktop.
     QPainter painter(this);
     qDrawWinPanel(&painter, rect(), palette(), false);
+    takeKeys();
+}
+
+void SplashWindow::takeKeys()
+{
     // A splash window is shown without the focus, and at start no other window of the program
-    // is up to take the keys: it takes them all, so that a key closes it. The grab needs the
-    // window on screen, which a paint shows; it ends when the splash goes.
-    if (!m_keysTaken && isVisible()) {
-        m_keysTaken = true;
-        grabKeyboard();
-    }
+    // is up to take the keys: once its time runs, it takes them all, so that a key closes it.
+    // Not while a message box about the stored layout waits for its answer; the grab needs the
+    // window on screen, and it ends when the splash goes.
+    if (!m_keysWanted || m_keysTaken || !isVisible() || QApplication::activeModalWidget()
+        || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    m_keysTaken = true;
+    grabKeyboard();
 }
 
 QLabel *SplashWindow::label(
@@ -155,8 +164,11 @@ void SplashWindow::load(bool asAbout)
 
 void SplashWindow::startTimer()
 {
-    if (!m_about)
-        m_timer->start();
+    if (m_about)
+        return;
+    m_timer->start();
+    m_keysWanted = true;
+    takeKeys();
 }
 
 void SplashWindow::writeFirstStartLayout()
