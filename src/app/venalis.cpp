@@ -12,6 +12,7 @@
 #include "app/singleinstance.h"
 #include "app/startupfiles.h"
 #include "app/wingexportcommands.h"
+#include "core/datafile/spreadsheetexport.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/recordingrule.h"
 #include "core/shell/desktop.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QShortcut>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -466,6 +468,12 @@ SplashWindow *Venalis::existingSplash() const
 
 void Venalis::start()
 {
+    // Workbook copies stay after an export, for the spreadsheet program that has them open;
+    // those a week old are cleared as the program starts.
+    spreadsheet::removeOldWorkbookCopies(
+        spreadsheet::temporaryFolder(m_desktop.environmentVariable(QStringLiteral("tmp")),
+            m_desktop.environmentVariable(QStringLiteral("temp"))),
+        QDateTime::currentDateTime());
     if (SplashWindow *shown = splash())
         shown->show();
 }

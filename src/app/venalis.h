@@ -44,8 +44,8 @@ public:
     std::int16_t scrollbarsize() const { return m_scrollbarsize; }
     void setScrollbarsize(std::int16_t twips) { m_scrollbarsize = twips; }
 
-    // The export's private folder in the temporary folder, kept while the program runs (the
-    // spreadsheet program opens the copy in it later) and removed at exit.
+    // The export's private folder in the temporary folder, kept while the program runs and
+    // after (the spreadsheet program opens the copy in it later); a start clears week-old ones.
     std::unique_ptr<QTemporaryDir> &exportFolder() { return m_exportFolder; }
 
     // Referring to a window creates it, hidden, and runs its load steps; the existing...()
