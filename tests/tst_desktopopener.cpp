@@ -4,11 +4,11 @@
 // goes is left running. A stand-in xdg-open on PATH plays the desktop's opener.
 #include "windows/qtdesktop.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QMessageBox>
-#include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <optional>
@@ -152,9 +152,12 @@ void TestDesktopOpener::messageBoxMakesRoomForItsTitle_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
-    QTest::newRow("overwrite") << "Overwrite existing data" << "Confirmation";
-    QTest::newRow("last row") << "No more space" << "Last Row";
-    QTest::newRow("long title") << "31" << "The workbook copy could not be made in the temporary folder";
+    QTest::newRow("overwrite") << "Overwrite existing data"
+                               << "Confirmation";
+    QTest::newRow("last row") << "No more space"
+                              << "Last Row";
+    QTest::newRow("long title") << "31"
+                                << "The workbook copy could not be made in the temporary folder";
 }
 
 void TestDesktopOpener::messageBoxMakesRoomForItsTitle()

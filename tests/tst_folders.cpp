@@ -347,7 +347,8 @@ private Q_SLOTS:
         QHeaderView *rowNumbers = main->grid()->verticalHeader();
         const auto doubleClick = [rowNumbers](int row) {
             const int y = rowNumbers->sectionViewportPosition(row - 1) + rowNumbers->sectionSize(row - 1) / 2;
-            QTest::mouseDClick(rowNumbers->viewport(), Qt::LeftButton, {}, QPoint(rowNumbers->width() / 2, y));
+            QTest::mouseDClick(
+                rowNumbers->viewport(), Qt::LeftButton, {}, QPoint(rowNumbers->width() / 2, y));
         };
         doubleClick(1);
         QVERIFY(t.finishPictureLoad());
@@ -400,7 +401,8 @@ private Q_SLOTS:
         QVERIFY(t.finishPictureLoad());
         QCOMPARE(view.zoom(), zoomsteps::fit(QSize(1200, 900), view.viewportPixels()));
         QVERIFY(view.zoom() != fitted);
-        QVERIFY2(wing->windowTitle().endsWith(QStringLiteral(" (%1)").arg(percent())), qPrintable(wing->windowTitle()));
+        QVERIFY2(wing->windowTitle().endsWith(QStringLiteral(" (%1)").arg(percent())),
+            qPrintable(wing->windowTitle()));
         // Until the user zooms: then the zoom is a number again.
         main->action(MainWindow::Command::ZoomIn)->trigger();
         const double chosen = view.zoom();

@@ -273,7 +273,8 @@ void TestWingExport::tps_data()
         << "en_US" << Rows {1, 2} << Rows {} << Rows {} << QStringList {"a.jpg", "b.jpg"} << QList<double> {}
         << flipped;
     QTest::newRow("wings without a picture are left out")
-        << Wings {measuredWing(1, values(300), std::nullopt), measuredWing(2, values(100), picture("c.jpg", 1201, 20)),
+        << Wings {measuredWing(1, values(300), std::nullopt),
+               measuredWing(2, values(100), picture("c.jpg", 1201, 20)),
                measuredWing(5, values(300), std::nullopt)}
         << "en_US" << Rows {2} << Rows {1, 5} << Rows {} << QStringList {"c.jpg"} << QList<double> {0.05}
         << flipped;
@@ -287,17 +288,18 @@ void TestWingExport::tps_data()
     commas[1] = QStringLiteral("0,25");
     commas[3] = QStringLiteral("1,234568e+02");
     QTest::newRow("decimal commas of a German desk")
-        << Wings {measuredWing(1, commas, picture("a.jpg", 1000))} << "de_DE" << Rows {1} << Rows {} << Rows {}
-        << QStringList {"a.jpg"} << QList<double> {}
+        << Wings {measuredWing(1, commas, picture("a.jpg", 1000))} << "de_DE" << Rows {1} << Rows {}
+        << Rows {} << QStringList {"a.jpg"} << QList<double> {}
         << Points {{100.5, 999.75}, {102, 1000 - 123.4568}, {104, 895}, {106, 893}, {108, 891}, {110, 889},
                {112, 887}};
     QTest::newRow("mixed pictures are named")
-        << Wings {measuredWing(4, values(100), picture("a.jpg", 1201, 0, true))} << "en_US" << Rows {4} << Rows {}
-        << Rows {4} << QStringList {"a.jpg"} << QList<double> {} << flipped;
+        << Wings {measuredWing(4, values(100), picture("a.jpg", 1201, 0, true))} << "en_US" << Rows {4}
+        << Rows {} << Rows {4} << QStringList {"a.jpg"} << QList<double> {} << flipped;
     QStringList broken = values(100);
     broken[5] = QStringLiteral("x");
     QTest::newRow("a value that is not a number")
-        << Wings {measuredWing(1, broken, picture("a.jpg", 1201)), measuredWing(2, values(100), picture("b.jpg", 1201))}
+        << Wings {measuredWing(1, broken, picture("a.jpg", 1201)),
+               measuredWing(2, values(100), picture("b.jpg", 1201))}
         << "en_US" << Rows {2} << Rows {} << Rows {} << QStringList {"b.jpg"} << QList<double> {} << flipped;
     QTest::newRow("nothing to export")
         << Wings {measuredWing(1, values(1), std::nullopt)} << "en_US" << Rows {} << Rows {1} << Rows {}

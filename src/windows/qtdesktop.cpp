@@ -5,12 +5,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -60,8 +60,8 @@ void QtDesktop::makeRoomForTitle(QMessageBox &box)
     // own margins beside it.
     const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
     const int wanted = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
-    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-        grid->columnCount());
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+        1, grid->columnCount());
 }
 
 Desktop::Answer QtDesktop::message(

@@ -8,17 +8,17 @@
 #include "core/shell/units.h"
 #include "windows/windowcontext.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QLabel>
-#include <QWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QWindow>
 #include <qdrawutil.h>
 
 namespace {
@@ -128,8 +128,8 @@ void SplashWindow::takeKeys()
     // is up to take the keys: once its time runs, it takes them all, so that a key closes it.
     // Not while a message box about the stored layout waits for its answer; the grab needs the
     // window on screen, and it ends when the splash goes.
-    if (!m_keysWanted || m_keysTaken || !isVisible() || QApplication::activeModalWidget()
-        || !windowHandle() || !windowHandle()->isExposed())
+    if (!m_keysWanted || m_keysTaken || !isVisible() || QApplication::activeModalWidget() || !windowHandle()
+        || !windowHandle()->isExposed())
         return;
     m_keysTaken = true;
     grabKeyboard();

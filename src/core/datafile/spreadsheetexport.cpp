@@ -73,8 +73,9 @@ int removeOldWorkbookCopies(const QString &temporaryFolder, const QDateTime &now
 {
     const QDateTime cutOff = now.addDays(-7);
     int removed = 0;
-    const QFileInfoList folders = QDir(temporaryFolder).entryInfoList(
-        {QStringLiteral("venalis-??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QFileInfoList folders = QDir(temporaryFolder)
+                                      .entryInfoList({QStringLiteral("venalis-??????")},
+                                          QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &folder : folders) {
         // Only real folders of this user, never a link planted in their place.
         if (folder.isSymbolicLink())
