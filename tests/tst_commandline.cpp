@@ -22,6 +22,7 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void texts();
+    void newInstance();
     void fileKind_data();
     void fileKind();
 };
@@ -124,7 +125,7 @@ void TestCommandLine::texts()
 {
     const CommandLine help = commandline::parse({"venalis", "--help"});
     QVERIFY(help.text.startsWith(QStringLiteral("Usage: venalis [OPTION]... [FILE]...\n")));
-    for (const char *option : {"--help", "--version", "--export OUTPUT DATAFILE"})
+    for (const char *option : {"--help", "--version", "--export OUTPUT DATAFILE", "--new-instance"})
         QVERIFY2(help.text.contains(QLatin1String(option)), option);
     QVERIFY(help.text.endsWith(QLatin1Char('\n')));
 
@@ -135,6 +136,15 @@ void TestCommandLine::texts()
             .arg(VENALIS_VERSION_MAJOR)
             .arg(VENALIS_VERSION_MINOR)
             .arg(VENALIS_VERSION_PATCH));
+}
+
+void TestCommandLine::newInstance()
+{
+    QVERIFY(!commandline::parse({"venalis", "a.bee"}).newInstance);
+    const CommandLine line = commandline::parse({"venalis", "a.bee", "--new-instance", "wing.jpg"});
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QVERIFY(line.newInstance);
+    QCOMPARE(line.files, (QStringList {"a.bee", "wing.jpg"}));
 }
 
 void TestCommandLine::fileKind_data()

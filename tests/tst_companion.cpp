@@ -1,17 +1,19 @@
 // The "Window" menu: showing, hiding and pinning the guide and navigation windows, with the
 // captions, check marks and toolbar buttons that go with them.
-#include "windows/guidewindow.h"
-#include "windows/mainwindow.h"
 #include "app/companioncommands.h"
 #include "core/shell/pixelrectangle.h"
+#include "support/testapp.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
+#include "windows/navigationwindow.h"
+#include "windows/splashwindow.h"
 #include "windows/windowgeometry.h"
 #include "windows/windowpin.h"
-#include "support/testapp.h"
-#include "windows/navigationwindow.h"
 
 #include <QAction>
-#include <QToolButton>
 #include <QApplication>
+#include <QPointer>
+#include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -110,6 +112,8 @@ private Q_SLOTS:
     void pinningEnablesTheWindowAndFocusesTheMainWindow();
 
     void navigationWindowOpensAndCloses();
+    void companionsShownAtTheEndShowAtTheNextStart_data();
+    void companionsShownAtTheEndShowAtTheNextStart();
     void pinnedNavigationWindowIsPinnedAgainWhenReopened();
     void closeBoxResetsTheNavigationCaption();
 };
@@ -464,6 +468,53 @@ void TestCompanion::closeBoxResetsTheNavigationCaption()
     QCOMPARE(app->desktop.problems(), QString());
     if (!real)
         QSKIP("The caption after the close box needs the real navigation window (its unload resets it)");
+}
+
+void TestCompanion::companionsShownAtTheEndShowAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("guide");
+    QTest::addColumn<bool>("navi");
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("guide") << true << false;
+    QTest::newRow("navigation") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestCompanion::companionsShownAtTheEndShowAtTheNextStart()
+{
+    QFETCH(bool, guide);
+    QFETCH(bool, navi);
+    TestApp first;
+    first.presetLayouts();
+    MainWindow *main = first.venalis.mainWindow();
+    main->show();
+    // A first start shows neither.
+    QVERIFY(first.settings.read(QStringLiteral("guideshown")).isEmpty());
+    if (guide)
+        commands::Showguide(first.venalis);
+    if (navi)
+        commands::navigationwindow(first.venalis);
+    main->close();
+    // Hidden ones leave nothing behind, as a start before this did.
+    QCOMPARE(first.settings.read(QStringLiteral("guideshown")), guide ? QStringLiteral("True") : QString());
+    QCOMPARE(first.settings.read(QStringLiteral("navishown")), navi ? QStringLiteral("True") : QString());
+
+    TestApp next;
+    next.presetLayouts();
+    for (const QString &key : {QStringLiteral("guideshown"), QStringLiteral("navishown")})
+        next.settings.preset(key, first.settings.read(key));
+    next.venalis.start();
+    QPointer<SplashWindow> splash = next.venalis.existingSplash();
+    QVERIFY(splash);
+    splash->close();
+    QVERIFY(next.venalis.existingMainWindow()->isVisible());
+    GuideWindow *shownGuide = next.venalis.existingGuideWindow();
+    NavigationWindow *shownNavi = next.venalis.existingNaviWindow();
+    QCOMPARE(shownGuide && shownGuide->isVisible(), guide);
+    QCOMPARE(shownNavi && shownNavi->isVisible(), navi);
+    QCOMPARE(next.venalis.existingMainWindow()->showGuideCaption(),
+        guide ? QStringLiteral("Hide guide") : QStringLiteral("Show Guide"));
+    QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
 }
 
 QTEST_MAIN(TestCompanion)

@@ -4,8 +4,10 @@
 // goes is left running. A stand-in xdg-open on PATH plays the desktop's opener.
 #include "windows/qtdesktop.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void openerEndsWith();
     void fileGoesAsOneUrl();
     void openerStillAtWorkIsLeftRunning();
+    void messageBoxMakesRoomForItsTitle_data();
+    void messageBoxMakesRoomForItsTitle();
 
 private:
     void standInOpener(const QByteArray &body);
@@ -142,6 +146,34 @@ void TestDesktopOpener::openerStillAtWorkIsLeftRunning()
     ::kill(pid, SIGTERM);
     QTest::qWait(200);
     QVERIFY(!heard); // nobody listens any more
+}
+
+void TestDesktopOpener::messageBoxMakesRoomForItsTitle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("overwrite") << "Overwrite existing data"
+                               << "Confirmation";
+    QTest::newRow("last row") << "No more space"
+                              << "Last Row";
+    QTest::newRow("long title") << "31"
+                                << "The workbook copy could not be made in the temporary folder";
+}
+
+void TestDesktopOpener::messageBoxMakesRoomForItsTitle()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    QtDesktop::makeRoomForTitle(box);
+    box.adjustSize();
+    // The title, and room for a title bar's buttons beside it.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    QVERIFY2(box.width() >= metrics.horizontalAdvance(title) + 4 * metrics.height(),
+        qPrintable(QString::number(box.width())));
 }
 
 QTEST_MAIN(TestDesktopOpener)

@@ -9,6 +9,8 @@
 #include "support/testapp.h"
 #include "tst_datafile_fixtures.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +37,7 @@ class TestExport : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void workbookCopiesOutliveTheProgramForAWeek();
 
     void temporaryFolder_data();
     void temporaryFolder();
@@ -171,9 +174,11 @@ void TestExport::exportsTextAndOpensACopy()
     QCOMPARE(m_app->desktop.opened, (QStringList {copy, copy}));
     QCOMPARE(readBytes(copy), templateBytes);
 
-    // The folder stays while the program runs, for the spreadsheet program, and goes with it.
+    // The folder stays while the program runs, for the spreadsheet program, and after it:
+    // the spreadsheet program may still have the copy open.
     m_app.reset();
-    QVERIFY(!QFileInfo::exists(QFileInfo(copy).absolutePath()));
+    QVERIFY(QFileInfo::exists(copy));
+    QDir(QFileInfo(copy).absolutePath()).removeRecursively();
 }
 
 void TestExport::emptyTableSaysSoAndKeepsTheClipboard()
@@ -415,6 +420,40 @@ void TestExport::clipboardFailure()
     QCOMPARE(m_app->desktop.boxes.first().title, QStringLiteral("Can't open Clipboard"));
     QCOMPARE(readBytes(openedCopy(path(QStringLiteral("tmp")))), templateBytes);
     QCOMPARE(m_app->desktop.opened.size(), 1);
+}
+
+void TestExport::workbookCopiesOutliveTheProgramForAWeek()
+{
+    QTemporaryDir temporary;
+    QString kept;
+    {
+        const spreadsheet::PrivateFolder made = spreadsheet::makePrivateFolder(temporary.path());
+        QVERIFY(made.folder);
+        kept = made.folder->path();
+        QFile copy(spreadsheet::workbookCopyPath(kept));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+    }
+    // The spreadsheet program may still have the copy open after the program ends.
+    QVERIFY(QFileInfo(spreadsheet::workbookCopyPath(kept)).exists());
+
+    const auto makeOld = [&temporary](const QString &name, int daysAgo) {
+        QDir(temporary.path()).mkdir(name);
+        const QString folder = QDir(temporary.path()).filePath(name);
+        QFile copy(spreadsheet::workbookCopyPath(folder));
+        copy.open(QIODevice::WriteOnly);
+        const QDateTime then = QDateTime::currentDateTime().addDays(-daysAgo);
+        copy.setFileTime(then, QFileDevice::FileModificationTime);
+        copy.close();
+        return folder;
+    };
+    const QString weekOld = makeOld(QStringLiteral("venalis-AbC123"), 8);
+    const QString daysOld = makeOld(QStringLiteral("venalis-XyZ789"), 3);
+    const QString other = makeOld(QStringLiteral("another-folder"), 30);
+    QCOMPARE(spreadsheet::removeOldWorkbookCopies(temporary.path(), QDateTime::currentDateTime()), 1);
+    QVERIFY(!QFileInfo::exists(weekOld));
+    QVERIFY(QFileInfo::exists(daysOld));
+    QVERIFY(QFileInfo::exists(other));
+    QVERIFY(QFileInfo::exists(kept));
 }
 
 QTEST_MAIN(TestExport)

@@ -4,10 +4,12 @@
 #include "app/datafilecommands.h"
 #include "app/foldercommands.h"
 #include "app/picturecommand.h"
+#include "app/pictureopening.h"
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/companionfile.h"
 #include "core/measure/measurementtable.h"
+#include "core/shell/desktop.h"
 #include "core/view/pictureviewport.h"
 #include "support/testapp.h"
 #include "windows/guidewindow.h"
@@ -19,8 +21,11 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QMimeData>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QUrl>
 #include <QtTest>
 
@@ -202,6 +207,214 @@ private Q_SLOTS:
         again.settings.preset(QStringLiteral("nextafterg"), t.settings.read(QStringLiteral("nextafterg")));
         QCOMPARE(
             again.venalis.mainWindow()->action(MainWindow::Command::NextAfterJunctionG)->isChecked(), on);
+    }
+
+    void undoAfterMovingOnShowsTheWingsPicture()
+    {
+        ScanFolder folder;
+        TestApp t;
+        t.presetLayouts();
+        MeasurementDocument &document = t.startedDocument();
+        t.venalis.mainWindow()->action(MainWindow::Command::NextAfterJunctionG)->setChecked(true);
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        const QString skipped = QStringLiteral("Skipped, these files cannot be read as pictures: wing2.jpg");
+        t.desktop.expectMessage(skipped);
+        recordWing(t);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing3.bmp"));
+
+        // G taken back: its wing's picture comes back with it.
+        document.undoStack()->undo();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing1.bmp"));
+        QCOMPARE(document.row(), 1);
+        QCOMPARE(document.col(), 13);
+        // Made again while another picture is shown: the same.
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing10.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        document.undoStack()->redo();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing1.bmp"));
+        document.undoStack()->undo();
+        QVERIFY(!t.venalis.pictureOpening().isLoading());
+
+        // G clicked again lands on wing 1's picture, and the program moves on as before.
+        t.desktop.expectMessage(skipped);
+        recordWing(t, 7, 7);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing3.bmp"));
+        const auto first = document.rowPictureRecord(1);
+        QVERIFY(first);
+        QCOMPARE(fileName(first->path), QStringLiteral("wing1.bmp"));
+        QVERIFY(!first->mixed);
+        QCOMPARE(document.row(), 2);
+        QCOMPARE(t.desktop.problems(), QString());
+    }
+
+    void nextPictureAfterAnEarlierWingStartsAFreshOne()
+    {
+        ScanFolder folder;
+        TestApp t;
+        t.presetLayouts();
+        MeasurementDocument &document = t.startedDocument();
+        MainWindow *main = t.venalis.mainWindow();
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        recordWing(t);
+        recordWing(t);
+        recordWing(t, 1, 2); // wing 3 begun
+        // Junction C of wing 1 put right.
+        document.setCursor(1, 5);
+        document.click();
+        t.desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Ok);
+        commands::recordJunction(t.venalis, QPoint(9, 9));
+        QCOMPARE(document.row(), 1);
+        QCOMPARE(document.col(), 7);
+
+        main->action(MainWindow::Command::NextPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing10.bmp"));
+        QCOMPARE(document.row(), 4);
+        QCOMPARE(document.col(), 1);
+
+        // A wing still being measured keeps the cursor where it is.
+        recordWing(t, 1, 3);
+        main->action(MainWindow::Command::PreviousPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(document.row(), 4);
+        QCOMPARE(document.col(), 7);
+        QCOMPARE(t.desktop.problems(), QString());
+    }
+
+    void pageKeysStepOnlyFromThePicture()
+    {
+        ScanFolder folder;
+        TestApp t;
+        t.presetLayouts();
+        MeasurementDocument &document = t.startedDocument();
+        MainWindow *main = t.venalis.mainWindow();
+        main->show();
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        PictureWindow *wing = t.venalis.existingWingWindow();
+
+        // In the table Page Down pages the table, as it always did.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->grid()->setFocus();
+        QTest::keyClick(main->grid(), Qt::Key_PageDown);
+        QVERIFY(!t.venalis.pictureOpening().isLoading());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing3.bmp"));
+        QVERIFY(document.row() > 1);
+        // Alt+Right steps from anywhere.
+        QTest::keyClick(main->grid(), Qt::Key_Right, Qt::AltModifier);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing10.bmp"));
+
+        // Where the picture has the focus, Page Up and Down step.
+        wing->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wing));
+        QTest::keyClick(wing, Qt::Key_PageUp);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing3.bmp"));
+        NavigationWindow *navi = t.venalis.naviWindow();
+        navi->show();
+        navi->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(navi));
+        QTest::keyClick(navi, Qt::Key_PageDown);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing10.bmp"));
+        QCOMPARE(t.desktop.problems(), QString());
+    }
+
+    void rowNumberShowsItsWingsPicture()
+    {
+        ScanFolder folder;
+        TestApp t;
+        t.presetLayouts();
+        MeasurementDocument &document = t.startedDocument();
+        MainWindow *main = t.venalis.mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        recordWing(t);
+        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        QVERIFY(t.finishPictureLoad());
+        recordWing(t, 1, 4);
+
+        QHeaderView *rowNumbers = main->grid()->verticalHeader();
+        const auto doubleClick = [rowNumbers](int row) {
+            const int y = rowNumbers->sectionViewportPosition(row - 1) + rowNumbers->sectionSize(row - 1) / 2;
+            QTest::mouseDClick(
+                rowNumbers->viewport(), Qt::LeftButton, {}, QPoint(rowNumbers->width() / 2, y));
+        };
+        doubleClick(1);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing1.bmp"));
+        QCOMPARE(document.row(), 1);
+        QCOMPARE(document.col(), 1);
+        doubleClick(2);
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing3.bmp"));
+        QCOMPARE(document.row(), 2);
+        // A wing with no picture says so; the cursor goes to it all the same.
+        t.desktop.expectMessage(QStringLiteral("No picture is known for wing 5."));
+        doubleClick(5);
+        QVERIFY(!t.venalis.pictureOpening().isLoading());
+        QCOMPARE(document.row(), 5);
+        QCOMPARE(t.desktop.problems(), QString());
+    }
+
+    void zoomAndFitCarryOverToTheNextPicture()
+    {
+        QTemporaryDir dir;
+        QImage large(3000, 2000, QImage::Format_RGB32);
+        large.fill(Qt::white);
+        QVERIFY(large.save(dir.filePath(QStringLiteral("wing1.jpg"))));
+        QVERIFY(large.scaled(1500, 1000).save(dir.filePath(QStringLiteral("wing2.jpg"))));
+        QVERIFY(large.scaled(1200, 900).save(dir.filePath(QStringLiteral("wing3.jpg"))));
+        TestApp t;
+        t.presetLayouts();
+        MainWindow *main = t.venalis.mainWindow();
+        commands::openPictureAt(t.venalis, dir.filePath(QStringLiteral("wing1.jpg")));
+        QVERIFY(t.finishPictureLoad());
+        PictureWindow *wing = t.venalis.existingWingWindow();
+        PictureViewport &view = t.venalis.viewport();
+        const auto percent = [&view] { return zoomsteps::percentText(view.zoom()); };
+
+        // A zoom chosen stays, and the title says so on the next picture too.
+        main->action(MainWindow::Command::ZoomOut)->trigger();
+        QCOMPARE(percent(), QStringLiteral("71%"));
+        main->action(MainWindow::Command::NextPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(fileName(t.venalis.document().picturePath()), QStringLiteral("wing2.jpg"));
+        QCOMPARE(percent(), QStringLiteral("71%"));
+        QVERIFY2(wing->windowTitle().endsWith(QStringLiteral(" (71%)")), qPrintable(wing->windowTitle()));
+
+        // Fit is a mode: the next picture fits the window again.
+        main->action(MainWindow::Command::FitPicture)->trigger();
+        const double fitted = zoomsteps::fit(QSize(1500, 1000), view.viewportPixels());
+        QCOMPARE(view.zoom(), fitted);
+        main->action(MainWindow::Command::NextPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(view.zoom(), zoomsteps::fit(QSize(1200, 900), view.viewportPixels()));
+        QVERIFY(view.zoom() != fitted);
+        QVERIFY2(wing->windowTitle().endsWith(QStringLiteral(" (%1)").arg(percent())),
+            qPrintable(wing->windowTitle()));
+        // Until the user zooms: then the zoom is a number again.
+        main->action(MainWindow::Command::ZoomIn)->trigger();
+        const double chosen = view.zoom();
+        main->action(MainWindow::Command::PreviousPicture)->trigger();
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(view.zoom(), chosen);
+        // A picture opened by itself opens at actual size.
+        commands::openPictureAt(t.venalis, dir.filePath(QStringLiteral("wing3.jpg")));
+        QVERIFY(t.finishPictureLoad());
+        QCOMPARE(view.zoom(), 1.0);
+        QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("wing3.jpg"))));
+        QCOMPARE(t.desktop.problems(), QString());
     }
 
     void rowPictures()

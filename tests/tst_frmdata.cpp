@@ -1,18 +1,20 @@
 // The main window: its load, menus and toolbar, the close question, New data file, the
 // layout it stores, and minimising.
-#include "windows/guidewindow.h"
-#include "windows/mainwindow.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/failure.h"
 #include "support/testapp.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
 #include "windows/picturewindow.h"
 
 #include <QAction>
-#include <QToolButton>
+#include <QApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -157,8 +159,9 @@ private Q_SLOTS:
             {"navitop", "Navigation always on top", {}},
             {"Contents", "Contents", QKeySequence(QStringLiteral("F1"))},
             {"About", "About", {}},
-            {"NextPicture", "Next picture", QKeySequence(Qt::Key_PageDown)},
-            {"PreviousPicture", "Previous picture", QKeySequence(Qt::Key_PageUp)},
+            // The table's Page Down and Up page the table.
+            {"NextPicture", "Next picture", QKeySequence(QStringLiteral("Alt+Right"))},
+            {"PreviousPicture", "Previous picture", QKeySequence(QStringLiteral("Alt+Left"))},
             {"NextAfterJunctionG", "Next picture after junction G", {}},
             {"ExportTps", "Export TPS file...", {}},
             {"ExportCsv", "Export CSV file...", {}},
@@ -244,6 +247,21 @@ private Q_SLOTS:
             = {{"frmdatatop", "1500"}, {"frmdataleft", "1500"}, {"frmdatawidth", "9000"},
                 {"frmdataheight", "6000"}, {"guideontop", "True"}, {"navitop", "False"}};
         QCOMPARE(app.settings.writes, expected);
+    }
+
+    // A window a little beyond the screen's left edge comes back where it was and is stored
+    // there again.
+    void smallOverhangIsKept()
+    {
+        TestApp app;
+        app.presetLayouts();
+        app.settings.preset(QStringLiteral("frmdataleft"), QStringLiteral("-120"));
+        MainWindow *main = app.venalis.mainWindow();
+        main->show();
+        QCOMPARE(main->frameGeometry().x(), -8);
+        QVERIFY(main->close());
+        QCOMPARE(app.settings.read(QStringLiteral("frmdataleft")), QStringLiteral("-120"));
+        QVERIFY2(app.desktop.problems().isEmpty(), qPrintable(app.desktop.problems()));
     }
 
     void closingMaximisedOrMinimisedWritesNothing_data()
@@ -359,10 +377,16 @@ private Q_SLOTS:
 
         QTest::keyClick(grid, Qt::Key_Right);
         QCOMPARE(table->col(), 10); // the keyboard may leave the cursor on a y column
+        // Typed text moves nothing, not even to a cell that starts with it.
+        table->setText(20, 3, QStringLiteral("512"));
+        table->setText(9, 10, QStringLiteral("5"));
+        QTest::keyClicks(grid, QStringLiteral("51"));
+        QCOMPARE(table->row(), 7);
+        QCOMPARE(table->col(), 10);
         QCOMPARE(table->model()->data(table->model()->index(6, 9), Qt::BackgroundRole).value<QColor>(),
             MeasurementTable::cursorColour());
         QCOMPARE(table->model()->data(table->model()->index(6, 8), Qt::BackgroundRole).value<QColor>(),
-            MeasurementTable::cellColour());
+            QColor() /* the view's own */);
         QCOMPARE(markers.size(), 2); // only a click switches the guide's marker
         QCOMPARE(app.venalis.existingGuideWindow() != nullptr, true);
     }
@@ -383,6 +407,56 @@ private Q_SLOTS:
             QVERIFY(grid->columnWidth(0) >= 0);
             QCOMPARE(grid->columnWidth(0), grid->columnWidth(13));
         }
+    }
+
+    // Light text on dark cells, as a dark style sheet gives: every cell but the cursor's takes
+    // the view's own colours, and the cursor's text stays readable on its colour.
+    void cellsReadableUnderADarkStyleSheet_data()
+    {
+        QTest::addColumn<bool>("darkPalette");
+        QTest::newRow("light palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    void cellsReadableUnderADarkStyleSheet()
+    {
+        QFETCH(bool, darkPalette);
+        const QPalette before = QApplication::palette();
+        if (darkPalette) {
+            QPalette dark = before;
+            dark.setColor(QPalette::Base, QColor(30, 30, 30));
+            dark.setColor(QPalette::Text, QColor(230, 230, 230));
+            QApplication::setPalette(dark);
+        }
+        qApp->setStyleSheet(QStringLiteral("QTableView { background-color: #202020; color: #e8e8e8; }"));
+        const auto restore = qScopeGuard([&before] {
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(before);
+        });
+        TestApp app;
+        app.presetLayouts();
+        MainWindow *main = app.venalis.mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        MeasurementDocument &document = app.startedDocument();
+        fillRow(&document, 1);
+        document.setCursor(1, 3);
+        QTableView *grid = main->grid();
+        const QImage shown = grid->viewport()->grab().toImage();
+        const auto lightness = [&shown](QPoint at) { return QColor(shown.pixel(at)).lightnessF(); };
+        // Corners of the cells: background, away from the text.
+        const QPoint plain = grid->visualRect(grid->model()->index(0, 0)).topLeft() + QPoint(2, 2);
+        const QPoint cursor = grid->visualRect(grid->model()->index(0, 2)).topLeft() + QPoint(2, 2);
+        QVERIFY2(lightness(plain) < 0.25, "a plain cell takes the style sheet's dark background");
+        // The style may tint the current cell a little; its colour stays the cursor's.
+        const QColor paper = QColor(shown.pixel(cursor));
+        QVERIFY2(std::abs(paper.lightnessF() - MeasurementTable::cursorColour().lightnessF()) < 0.1,
+            qPrintable(paper.name()));
+        const QVariant ink = grid->model()->data(grid->model()->index(0, 2), Qt::ForegroundRole);
+        QVERIFY(ink.isValid());
+        QVERIFY2(std::abs(ink.value<QColor>().lightnessF() - paper.lightnessF()) > 0.5,
+            "the cursor's text stands out from its colour");
+        QVERIFY(!grid->model()->data(grid->model()->index(0, 0), Qt::ForegroundRole).isValid());
     }
 
     void minimisingTakesTheCompanionsAlong()

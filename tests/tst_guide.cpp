@@ -1,17 +1,18 @@
 // The guide window: its drawing, its seven markers and where they point, how it is made
 // and closed, and how the table switches its markers.
-#include "windows/guidewindow.h"
 #include "core/document/measurementdocument.h"
-#include "windows/wingpointlabel.h"
-#include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/failure.h"
-#include "windows/windowpin.h"
 #include "support/testapp.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
+#include "windows/windowpin.h"
+#include "windows/wingpointlabel.h"
 
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSvgRenderer>
 #include <QtTest>
 
@@ -206,6 +207,32 @@ private Q_SLOTS:
         QCOMPARE(label->font().weight(), QFont::Normal);
         QVERIFY(!label->font().italic());
         QCOMPARE(QFontInfo(label->font()).styleHint(), QFont::SansSerif);
+    }
+
+    // A dark style sheet gives labels a dark box and light text; the caption stays dark on
+    // the light drawing, with no box over it.
+    void captionReadableUnderADarkStyleSheet()
+    {
+        qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #2b2b2b; color: #e0e0e0; }"));
+        const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        TestApp t;
+        t.presetLayouts();
+        GuideWindow *guide = t.venalis.guideWindow();
+        guide->showMarker(3);
+        QLabel *label = guide->wingpoint(3);
+        QVERIFY(label->isVisibleTo(guide));
+        const QImage shown = guide->grab().toImage();
+        int box = 0, dark = 0;
+        const QRect area = label->geometry().intersected(shown.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c(shown.pixel(x, y));
+                box += c.rgb() == QColor(0x2b, 0x2b, 0x2b).rgb();
+                dark += c.lightnessF() < 0.3;
+            }
+        }
+        QCOMPARE(box, 0);
+        QVERIFY(dark > 20);
     }
 
     void arrowsPointAtTheirJunctions_data()

@@ -135,8 +135,8 @@ private Q_SLOTS:
         QVERIFY(table.datasaved());
         QVERIFY(table.datafilename().isEmpty());
         QCOMPARE(background(table, 1, 1), MeasurementTable::cursorColour());
-        QCOMPARE(background(table, row, col == 1 ? 2 : col), MeasurementTable::cellColour());
-        QVERIFY(MeasurementTable::cursorColour() != MeasurementTable::cellColour());
+        QCOMPARE(background(table, row, col == 1 ? 2 : col), QColor() /* the view's own */);
+        QVERIFY(MeasurementTable::cursorColour().isValid());
     }
 
     void gridtextHoldsCompleteRowsOnly_data()
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(table.col(), 6);
         QCOMPARE(moves.size(), 1);
         QCOMPARE(background(table, 4, 6), MeasurementTable::cursorColour());
-        QCOMPARE(background(table, 1, 1), MeasurementTable::cellColour());
+        QCOMPARE(background(table, 1, 1), QColor() /* the view's own */);
         QCOMPARE(changes.size(), 2);
         QCOMPARE(changes.at(0).at(0).value<QModelIndex>(), table.index(0, 0));
         QCOMPARE(changes.at(1).at(0).value<QModelIndex>(), table.index(3, 5));

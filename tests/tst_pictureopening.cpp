@@ -4,6 +4,7 @@
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
 #include "app/recording.h"
+#include "core/document/measurementdocument.h"
 #include "core/picture/pictureloader.h"
 #include "core/picture/pictureloadjob.h"
 #include "support/testapp.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void loadEndingEarlyKeepsTheOldPicture_data();
     void loadEndingEarlyKeepsTheOldPicture();
     void failedFirstLoadHidesTheWindowAgain();
+    void tableChangesWaitDuringLoad();
     void replacedLoadOpensTheNewerPicture();
 
 private:
@@ -234,6 +237,48 @@ void TestPictureOpening::arrivingRowsShowBeforeThePictureIsWhole()
     QVERIFY(main->action(MainWindow::Command::Getdatafile)->isEnabled());
     QVERIFY(main->grid()->isEnabled());
     QVERIFY(m_app->desktop.boxes.isEmpty());
+}
+
+void TestPictureOpening::tableChangesWaitDuringLoad()
+{
+    openWhole(m_old);
+    MeasurementDocument &document = m_app->venalis.document();
+    commands::recordJunction(m_app->venalis, QPoint(5, 6));
+    commands::recordJunction(m_app->venalis, QPoint(7, 8));
+    m_app->venalis.document().undoStack()->undo();
+    document.setCursor(1, 1);
+    MainWindow *main = m_app->venalis.mainWindow();
+    auto *box = m_app->venalis.existingWingWindow()->findChild<QWidget *>(QStringLiteral("Picture2"));
+    QVERIFY(box);
+    QCOMPARE(box->cursor().shape(), Qt::CrossCursor);
+    const auto cells = [&document] { return document.rowValues(1).mid(0, 4); };
+    const QStringList before = cells();
+
+    commands::openPictureAt(m_app->venalis, m_large);
+    QVERIFY(m_app->venalis.pictureOpening().isLoading());
+    // Undo, redo and clearing a junction wait for the picture, with every other command that
+    // changes the table, and the pointer over the picture says that presses wait too.
+    using Command = MainWindow::Command;
+    for (const Command command :
+        {Command::Undo, Command::Redo, Command::ClearJunction, Command::Newdatafile, Command::Getdatafile,
+            Command::Savedatafile, Command::Export, Command::ExportTps, Command::ExportCsv}) {
+        QVERIFY(!main->action(command)->isEnabled());
+        main->action(command)->trigger();
+    }
+    QTest::keyClick(main, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(main, Qt::Key_Delete);
+    QCOMPARE(cells(), before);
+    QCOMPARE(box->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(main->action(Command::ZoomIn)->isEnabled());
+
+    QVERIFY(m_app->finishPictureLoad());
+    QCOMPARE(box->cursor().shape(), Qt::CrossCursor);
+    // Back as they were: undo and redo as the history allows.
+    QVERIFY(main->action(Command::Undo)->isEnabled());
+    QVERIFY(main->action(Command::Redo)->isEnabled());
+    QVERIFY(main->action(Command::ClearJunction)->isEnabled());
+    main->action(Command::ClearJunction)->trigger();
+    QVERIFY(document.text(1, 1).isEmpty());
 }
 
 void TestPictureOpening::loadEndingEarlyKeepsTheOldPicture_data()

@@ -1,4 +1,5 @@
 // The settings store, savescreen and the first-start layout.
+#include "core/shell/screenfit.h"
 #include "core/shell/settingsstore.h"
 #include "core/shell/startuplayout.h"
 #include "support/memorysettings.h"
@@ -215,6 +216,29 @@ private Q_SLOTS:
         QFETCH(double, height);
         QFETCH(QList<WindowLayout>, expected);
         QCOMPARE(::firstStartLayouts(0, 0, 15360, height), expected);
+    }
+
+    // A stored place stays while the window's title bar can be reached; otherwise the window
+    // comes whole onto the screen it mostly lies on, or the nearest.
+    void storedPlaceOnScreens_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("on the screen") << QRect(10, 10, 500, 400) << QRect(10, 10, 500, 400);
+        QTest::newRow("8 px beyond the left edge") << QRect(-8, 0, 523, 384) << QRect(-8, 0, 523, 384);
+        QTest::newRow("half beyond the right edge") << QRect(800, 100, 500, 400) << QRect(800, 100, 500, 400);
+        QTest::newRow("over the bottom edge") << QRect(100, 600, 500, 400) << QRect(100, 600, 500, 400);
+        QTest::newRow("title bar above the top") << QRect(100, -10, 500, 400) << QRect(100, 0, 500, 400);
+        QTest::newRow("all but 20 px beyond the left")
+            << QRect(-480, 100, 500, 400) << QRect(0, 100, 500, 400);
+        QTest::newRow("on a monitor since removed")
+            << QRect(1500, 100, 500, 400) << QRect(524, 100, 500, 400);
+        QTest::newRow("title bar below the screen") << QRect(100, 760, 500, 400) << QRect(100, 368, 500, 400);
+    }
+    void storedPlaceOnScreens()
+    {
+        QFETCH(QRect, stored);
+        QTEST(fitOntoScreens(stored, {QRect(0, 0, 1024, 768)}), "placed");
     }
 };
 

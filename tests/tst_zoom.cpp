@@ -123,17 +123,15 @@ void TestZoom::pressLiesInItsPixel()
     view.setScroll(scroll);
     QCOMPARE(view.scroll(), scroll);
 
-    // Points inside pixels near the view's top-left corner and across it: the press, given in
-    // the window's pixels as a pointer reports it, gives the pixel it lies in.
-    const QPointF origin = view.origin();
-    for (const QPointF spot : {QPointF(0.05, 0.05), QPointF(400.3, 300.7), QPointF(799.2, 599.9)}) {
-        const QPoint pixel(
-            int(std::floor(origin.x() + spot.x() / zoom)), int(std::floor(origin.y() + spot.y() / zoom)));
-        for (const QPointF inside : {QPointF(0.02, 0.98), QPointF(0.5, 0.5), QPointF(0.97, 0.03)}) {
-            const QPointF screen = (QPointF(pixel) + inside) * zoom - QPointF(scroll);
-            if (screen.x() < 0 || screen.y() < 0)
-                continue;
-            const auto found = view.pixelAt(screen / ratio);
+    // Points anywhere inside a screen pixel, given in the window's pixels as a pointer reports
+    // them, give the picture pixel whose square on the screen holds that screen pixel's
+    // centre: the one the painting shows there.
+    for (const QPoint screen : {QPoint(0, 0), QPoint(1, 1), QPoint(400, 301), QPoint(798, 599)}) {
+        const QPointF centre = QPointF(screen) + QPointF(0.5, 0.5) + QPointF(scroll);
+        const QPoint pixel(int(std::floor(centre.x() / zoom)), int(std::floor(centre.y() / zoom)));
+        QVERIFY(pixel.x() * zoom <= centre.x() && centre.x() < (pixel.x() + 1) * zoom);
+        for (const QPointF inside : {QPointF(0.0, 0.98), QPointF(0.5, 0.5), QPointF(0.97, 0.03)}) {
+            const auto found = view.pixelAt((QPointF(screen) + inside) / ratio);
             QVERIFY(found);
             QCOMPARE(*found, pixel);
         }

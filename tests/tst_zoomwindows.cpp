@@ -38,6 +38,7 @@ private Q_SLOTS:
     void ctrlWheelZoomsAboutPointer();
     void dragMovesJunctionAndShortDragIsClick_data();
     void dragMovesJunctionAndShortDragIsClick();
+    void dragMovesFinishedWingsJunction();
     void placedJunctionsAreDrawn();
     void doubleClickMarksOneJunction();
     void deleteClearsJunctionUnderCursor();
@@ -177,7 +178,8 @@ void TestZoomWindows::pressAtZoomRecordsPixelUnderIt()
     for (int i = 0; i < std::abs(steps); ++i)
         trigger(steps > 0 ? Command::ZoomIn : Command::ZoomOut);
     const PictureViewport &view = m_app->venalis.viewport();
-    const QPointF expected = (QPointF(press) + QPointF(view.scroll())) / view.zoom();
+    // The picture pixel that the centre of the pressed screen pixel lies in.
+    const QPointF expected = (QPointF(press) + QPointF(0.5, 0.5) + QPointF(view.scroll())) / view.zoom();
     QTest::mouseClick(box(), Qt::LeftButton, {}, press);
     MeasurementDocument &document = m_app->venalis.document();
     QCOMPARE(document.text(1, 1), QString::number(int(std::floor(expected.x()))));
@@ -244,6 +246,36 @@ void TestZoomWindows::dragMovesJunctionAndShortDragIsClick()
     }
 }
 
+void TestZoomWindows::dragMovesFinishedWingsJunction()
+{
+    // Junction G is in; the cursor is on the next wing's A. A drag from G's mark moves G.
+    open(m_large);
+    MeasurementDocument &document = m_app->venalis.document();
+    for (int junction = 1; junction <= 7; ++junction)
+        QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(40 * junction, 30 + 20 * junction));
+    QCOMPARE(document.row(), 2);
+    QCOMPARE(document.col(), 1);
+    const QPoint g(280, 170);
+    QTest::mousePress(box(), Qt::LeftButton, {}, g);
+    QTest::mouseMove(box(), g + QPoint(15, 10));
+    QTest::mouseMove(box(), g + QPoint(30, 20));
+    QTest::mouseRelease(box(), Qt::LeftButton, {}, g + QPoint(30, 20));
+    QCOMPARE(document.text(1, 13), QStringLiteral("310"));
+    QCOMPARE(document.text(1, 14), QStringLiteral("190"));
+    QVERIFY(document.text(2, 1).isEmpty());
+    QCOMPARE(document.row(), 2);
+    QCOMPARE(document.col(), 1);
+    QCOMPARE(document.undoStack()->undoText(), QStringLiteral("move of junction G of wing 1"));
+    document.undoStack()->undo();
+    QCOMPARE(document.text(1, 13), QStringLiteral("280"));
+
+    // A press on the mark without a drag records the next wing's A there, as always.
+    QTest::mouseClick(box(), Qt::LeftButton, {}, g);
+    QCOMPARE(document.text(1, 13), QStringLiteral("280"));
+    QCOMPARE(document.text(2, 1), QStringLiteral("280"));
+    QCOMPARE(document.text(2, 2), QStringLiteral("170"));
+}
+
 void TestZoomWindows::placedJunctionsAreDrawn()
 {
     PictureWindow *wing = open(m_large);
@@ -267,9 +299,11 @@ void TestZoomWindows::placedJunctionsAreDrawn()
     document.newdata();
     document.loadRows({QStringLiteral("100 100 0 0 0 0 0 0 0 0 0 0 0 0").split(QLatin1Char(' '))});
     QCOMPARE(shownArea->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
-    document.setRowPictureRecords(
-        {{1, exchange::PictureRecord {QFileInfo(m_large).absolutePath() + QLatin1String("/./wing.png"), QSize(1000, 800)}}});
-    QVERIFY(shownArea->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(100, 100) != plain.pixel(100, 100));
+    document.setRowPictureRecords({{1,
+        exchange::PictureRecord {
+            QFileInfo(m_large).absolutePath() + QLatin1String("/./wing.png"), QSize(1000, 800)}}});
+    QVERIFY(shownArea->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(100, 100)
+        != plain.pixel(100, 100));
 }
 
 // The window system delivers a double-click as press, release, double-click, release.
@@ -306,8 +340,9 @@ void TestZoomWindows::doubleClickMarksOneJunction()
     const QPoint far(300, 300);
     quint64 time = 1000000;
     int shake = 0; // a hand moves a pixel between clicks
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-             QEvent::MouseButtonRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    for (const QEvent::Type type :
+        {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+            QEvent::MouseButtonRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
         send(type, far + QPoint(shake++ % 2, 0), time += 50);
     QCOMPARE(document.text(1, 5), QStringLiteral("300"));
     QVERIFY(document.text(1, 7).isEmpty());

@@ -1,5 +1,6 @@
 #include "app/datafilecommands.h"
 
+#include "app/datafilehold.h"
 #include "app/venalis.h"
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
@@ -157,6 +158,26 @@ void writedatafile(Venalis &app)
     table->noteSaved(*name);
 }
 
+namespace {
+// Another running program holds the file: whichever saves it last writes over the other's
+// changes. Said before the table goes; true to open it all the same.
+bool mayOpenHeldFile(Venalis &app, const QString &path)
+{
+    const DataFileHold *hold = app.dataFileHold();
+    const auto holder = hold ? hold->heldElsewhere(path) : std::nullopt;
+    if (!holder)
+        return true;
+    const QString text
+        = QStringLiteral("%1 is open in another Venalis (process %2).\nWhichever saves it last "
+                         "writes over the changes made in the other. Open it here too?")
+              .arg(QFileInfo(path).fileName())
+              .arg(*holder);
+    return app.desktop().message(text, QString(), Desktop::Buttons::OkCancel, Desktop::Icon::Warning,
+               {Desktop::Answer::Cancel, {}})
+        == Desktop::Answer::Ok;
+}
+} // namespace
+
 void Getdatafile(Venalis &app)
 {
     MainWindow *main = app.mainWindow();
@@ -165,7 +186,7 @@ void Getdatafile(Venalis &app)
         return;
     Desktop &desktop = app.desktop();
     const auto name = desktop.openFileName(QStringLiteral("bee file|*.bee|all files|*.*"), QString());
-    if (!name)
+    if (!name || !mayOpenHeldFile(app, *name))
         return;
     main->newdata();
     app.document().setLastDataFolder(QFileInfo(*name).absolutePath());
@@ -174,7 +195,7 @@ void Getdatafile(Venalis &app)
 
 void openDataFileAt(Venalis &app, const QString &path)
 {
-    if (app.mainWindow()->newdataset() == MainWindow::Cancelled)
+    if (!mayOpenHeldFile(app, path) || app.mainWindow()->newdataset() == MainWindow::Cancelled)
         return;
     readDataFileInto(app, path);
 }
@@ -257,8 +278,9 @@ void Export(Venalis &app)
     // The table is on the clipboard whatever becomes of the workbook; say where the copy is.
     const auto whatToDo = [copy](const QString &reason) {
         return reason
-            + QStringLiteral("\n\nThe table is on the clipboard. To have the workbook, open this file with your "
-                             "spreadsheet program:\n")
+            + QStringLiteral(
+                "\n\nThe table is on the clipboard. To have the workbook, open this file with your "
+                "spreadsheet program:\n")
             + copy;
     };
     const auto noProgram = [&desktop, whatToDo](const QString &reason) {

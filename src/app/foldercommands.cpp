@@ -4,6 +4,7 @@
 #include "app/venalis.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/picturefolder.h"
+#include "core/measure/recordingrule.h"
 #include "core/shell/desktop.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/settingsstore.h"
@@ -42,6 +43,8 @@ void stepPicture(Venalis &app, int step)
         desktop.message(text, QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
         return;
     }
+    // A new picture is a new wing, never more of one already measured.
+    moveToFreshWing(app.document());
     // The user measures a folder at one magnification: stepping keeps it.
     const double zoom = app.viewport().zoom();
     app.viewport().holdZoomForNextPicture();

@@ -1,12 +1,15 @@
+#include "app/singleinstance.h"
 #include "app/startupfiles.h"
 #include "app/venalis.h"
 #include "core/app/commandline.h"
 #include "core/exchange/commandlineexport.h"
-#include "windows/qtdesktop.h"
+#include "core/files/userpath.h"
 #include "core/shell/settingsstore.h"
+#include "windows/qtdesktop.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
 #include <cstdio>
@@ -40,11 +43,13 @@ int runExportRequest(int &argc, char *argv[], const commandline::ExportRequest &
     QCoreApplication application(argc, argv);
     const exchange::CommandLineExport result = exchange::exportDataFile(request.output, request.datafile);
     if (result.error) {
-        std::fprintf(stderr, "venalis: %s\n", qPrintable(QString(*result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::fprintf(stderr, "venalis: %s\n",
+            qPrintable(QString(*result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         return EXIT_FAILURE;
     }
     for (const QString &note : result.notes)
-        std::fprintf(stderr, "venalis: %s\n", qPrintable(QString(note).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::fprintf(
+            stderr, "venalis: %s\n", qPrintable(QString(note).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     return EXIT_SUCCESS;
 }
 } // namespace
@@ -84,14 +89,29 @@ int main(int argc, char *argv[])
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.venalis.venalis"));
 
-    QtDesktop desktop;
     IniSettingsStore settings;
+    // One program for each user and settings store: a second start hands its files to the
+    // first, which comes to the front, unless the user asks for a second program.
+    QStringList named;
+    for (const QString &file : line.files)
+        named << files::absoluteUserPath(file);
+    SingleInstance instance(SingleInstance::serverNameFor(settings.fileName()));
+    if (!line.newInstance) {
+        if (instance.handOver(named))
+            return EXIT_SUCCESS;
+        instance.listen();
+    }
+
+    QtDesktop desktop;
     Venalis venalis(desktop, settings);
     // The picture named decodes while the splash shows.
     preloadFirstPicture(venalis, line.files);
+    venalis.takeHandedFiles(instance);
+    venalis.holdDataFiles(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/venalis-held"));
     venalis.keepJournal(
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery"));
     venalis.start();
-    openFilesAfterSplash(venalis, line.files);
+    openFilesAfterSplash(venalis, files);
     return application.exec();
 }

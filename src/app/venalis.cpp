@@ -2,18 +2,26 @@
 
 #include "app/companioncommands.h"
 #include "app/datafilecommands.h"
+#include "app/datafilehold.h"
 #include "app/foldercommands.h"
 #include "app/helpabout.h"
 #include "app/journalkeeper.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
 #include "app/recording.h"
+#include "app/singleinstance.h"
 #include "app/startupfiles.h"
 #include "app/wingexportcommands.h"
+#include "core/datafile/spreadsheetexport.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/recordingrule.h"
 #include "core/shell/desktop.h"
+#include "core/shell/failure.h"
+#include "core/shell/settingskeys.h"
+#include "core/shell/settingsstore.h"
+#include "core/shell/units.h"
 #include "core/view/pictureviewport.h"
+#include "core/wing/wingtable.h"
 #include "windows/filedroptarget.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
@@ -23,7 +31,10 @@
 #include "windows/windowpin.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QShortcut>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -46,6 +57,12 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
             m_guide->showMarker(m_document->cursorJunction());
     });
     m_pictureOpening = new PictureOpening(*this);
+    // Undo and redo show the picture a junction was clicked on, at the zoom the user works at,
+    // so that the junction clicked again lands on its own wing's picture.
+    connect(m_document, &MeasurementDocument::pictureWanted, this, [this](const QString &path) {
+        m_viewport->holdZoomForNextPicture();
+        commands::openPictureAt(*this, path);
+    });
     connect(m_pictureOpening, &PictureOpening::loadingChanged, this, &Venalis::pictureLoadingChanged);
     connect(m_pictureOpening, &PictureOpening::loadingShown, this, [this] {
         if (m_main)
@@ -120,6 +137,7 @@ void Venalis::connectMainWindow(MainWindow *main)
     connect(
         nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
     acceptFileDrops(main);
+    connect(main, &MainWindow::wingPictureAsked, this, &Venalis::showWingPicture);
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
     connect(main, &MainWindow::unloaded, this, &Venalis::closeCompanions);
     connect(main, &MainWindow::minimised, this, &Venalis::minimiseCompanions);
@@ -169,6 +187,18 @@ void Venalis::setWindowsEnabled(bool enabled)
 
 void Venalis::closeCompanions()
 {
+    // Which companions were up is kept for the next start, before they go.
+    const auto remember = [this](const QString &key, QWidget *window) {
+        const bool shown = window && window->isVisible() && !(window->windowState() & Qt::WindowMinimized);
+        // Written only when it changes, so that a program whose companions stay hidden writes
+        // nothing more than it always did.
+        if (shown == parseBoolean(m_settings.read(key)).value_or(false))
+            return;
+        if (const auto failure = m_settings.write(key, booleanText(shown)))
+            reportFailure(m_desktop, *failure);
+    };
+    remember(settingskeys::guideShown(), m_guide);
+    remember(settingskeys::naviShown(), m_navi);
     for (QWidget *companion : existingCompanions())
         companion->close();
 }
@@ -224,7 +254,9 @@ PictureWindow *Venalis::wingWindow()
             m_pictureOpening->cancel();
         });
         acceptFileDrops(m_wing);
+        addPictureStepKeys(m_wing);
         m_wing->load(m_scrollbarsize);
+        m_wing->setPressesRecorded(!m_pictureOpening->isLoading());
     }
     return m_wing;
 }
@@ -262,6 +294,7 @@ NavigationWindow *Venalis::naviWindow()
                 m_main->setNavigationCaption(QStringLiteral("Show navigation window"));
         });
         acceptFileDrops(m_navi);
+        addPictureStepKeys(m_navi);
         m_navi->load();
         if (m_main && m_main->naviOnTop())
             setStaysOnTop(m_navi, true);
@@ -301,7 +334,10 @@ SplashWindow *Venalis::splash()
 void Venalis::splashClosed()
 {
     MainWindow *main = mainWindow();
+    const bool starting = !main->isVisible();
     main->show();
+    if (starting)
+        showCompanionsShownLastTime();
     main->setEnabled(true);
     for (QWidget *companion : existingCompanions())
         companion->setEnabled(true);
@@ -312,6 +348,39 @@ void Venalis::splashClosed()
         QMetaObject::invokeMethod(this, &Venalis::offerRecovery, Qt::QueuedConnection);
 }
 
+void Venalis::showWingPicture(int row)
+{
+    // The cursor goes to the wing, so that what is clicked next on its picture is its.
+    m_document->setCursor(row, wing::xColumn(1));
+    const auto record = m_document->rowPictureRecord(row);
+    if (!record) {
+        m_desktop.message(QStringLiteral("No picture is known for wing %1.").arg(row), QString(),
+            Desktop::Buttons::Ok, Desktop::Icon::Information);
+        return;
+    }
+    if (m_wing && m_document->rowOnOpenPicture(row)) {
+        m_wing->show();
+        m_wing->raise();
+        return;
+    }
+    m_viewport->holdZoomForNextPicture();
+    commands::openPictureAt(*this, record->path);
+}
+
+void Venalis::showCompanionsShownLastTime()
+{
+    // The guide and the navigation window come back as they were at the last end; nothing
+    // stored (the first start) leaves them hidden, as ever.
+    const auto shownLastTime
+        = [this](const QString &key) { return parseBoolean(m_settings.read(key)).value_or(false); };
+    if (shownLastTime(settingskeys::guideShown()) && !(m_guide && m_guide->isVisible()))
+        commands::Showguide(*this);
+    if (shownLastTime(settingskeys::naviShown()) && !(m_navi && m_navi->isVisible()))
+        commands::navigationwindow(*this);
+    if (m_main)
+        m_main->activateWindow();
+}
+
 void Venalis::keepJournal(const QString &folder)
 {
     if (m_keeper)
@@ -319,6 +388,31 @@ void Venalis::keepJournal(const QString &folder)
     m_keeper = new JournalKeeper(*m_document, m_desktop, folder, this);
     connect(qApp, &QCoreApplication::aboutToQuit, m_keeper, &JournalKeeper::applicationQuitting);
     m_keeper->start();
+}
+
+void Venalis::holdDataFiles(const QString &folder)
+{
+    if (!m_hold)
+        m_hold = new DataFileHold(*m_document, folder, this);
+}
+
+void Venalis::takeHandedFiles(SingleInstance &instance)
+{
+    connect(&instance, &SingleInstance::filesHandedOver, this, [this](const QStringList &files) {
+        bringToFront();
+        openFilesAfterSplash(*this, files);
+    });
+}
+
+void Venalis::bringToFront()
+{
+    // At start the splash is still up; it shows the main window as it goes.
+    if (!m_main || !m_main->isVisible())
+        return;
+    if (m_main->windowState() & Qt::WindowMinimized)
+        m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
+    m_main->raise();
+    m_main->activateWindow();
 }
 
 void Venalis::offerRecovery()
@@ -332,19 +426,33 @@ void Venalis::offerRecovery()
 void Venalis::pictureLoadingChanged(bool loading)
 {
     // What changes the table or opens a file waits for the picture; opening another picture
-    // stays possible and replaces the load.
+    // stays possible and replaces the load. Presses on the picture are not recorded meanwhile,
+    // and the pointer over it says so.
+    if (m_wing)
+        m_wing->setPressesRecorded(!loading);
     if (!m_main)
         return;
-    using Command = MainWindow::Command;
-    for (const Command command :
-        {Command::Newdatafile, Command::Getdatafile, Command::Savedatafile, Command::Export})
-        m_main->action(command)->setEnabled(!loading);
-    for (const Command command : {Command::ExportTps, Command::ExportCsv})
-        m_main->action(command)->setEnabled(!loading);
+    m_main->tableCommands()->setEnabled(!loading);
     // The table greys only for a load that takes a while (loadingShown); a short one would
     // flash it and cost two paints of the whole table.
     if (!loading)
         m_main->grid()->setEnabled(true);
+}
+
+void Venalis::addPictureStepKeys(QWidget *window)
+{
+    // The menu entries' own shortcuts work everywhere; these keys only in the windows that
+    // show the picture, and they wait when the entries do.
+    const auto step = [this, window](QKeySequence key, MainWindow::Command command) {
+        auto *shortcut = new QShortcut(key, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, command] {
+            if (m_main && m_main->action(command)->isEnabled())
+                m_main->action(command)->trigger();
+        });
+    };
+    step(QKeySequence(Qt::Key_PageDown), MainWindow::Command::NextPicture);
+    step(QKeySequence(Qt::Key_PageUp), MainWindow::Command::PreviousPicture);
 }
 
 void Venalis::acceptFileDrops(QWidget *window)
@@ -381,6 +489,12 @@ SplashWindow *Venalis::existingSplash() const
 
 void Venalis::start()
 {
+    // Workbook copies stay after an export, for the spreadsheet program that has them open;
+    // those a week old are cleared as the program starts.
+    spreadsheet::removeOldWorkbookCopies(
+        spreadsheet::temporaryFolder(m_desktop.environmentVariable(QStringLiteral("tmp")),
+            m_desktop.environmentVariable(QStringLiteral("temp"))),
+        QDateTime::currentDateTime());
     if (SplashWindow *shown = splash())
         shown->show();
 }

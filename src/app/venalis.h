@@ -5,8 +5,8 @@
 
 #include "windows/windowcontext.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -24,6 +24,8 @@ class SplashWindow;
 class PictureOpening;
 class QWidget;
 class JournalKeeper;
+class DataFileHold;
+class SingleInstance;
 
 class Venalis : public QObject
 {
@@ -42,8 +44,8 @@ public:
     std::int16_t scrollbarsize() const { return m_scrollbarsize; }
     void setScrollbarsize(std::int16_t twips) { m_scrollbarsize = twips; }
 
-    // The export's private folder in the temporary folder, kept while the program runs (the
-    // spreadsheet program opens the copy in it later) and removed at exit.
+    // The export's private folder in the temporary folder, kept while the program runs and
+    // after (the spreadsheet program opens the copy in it later); a start clears week-old ones.
     std::unique_ptr<QTemporaryDir> &exportFolder() { return m_exportFolder; }
 
     // Referring to a window creates it, hidden, and runs its load steps; the existing...()
@@ -76,6 +78,15 @@ public:
     // main window's first showing offers what an unclean end left there. Null until then.
     void keepJournal(const QString &folder);
     JournalKeeper *journalKeeper() const { return m_keeper; }
+    // Tells other running programs which data file this one holds (lock files in folder),
+    // and lets this one know when a file it opens is held by another. Null until then.
+    void holdDataFiles(const QString &folder);
+    DataFileHold *dataFileHold() const { return m_hold; }
+    // A program started later on the same settings hands its files to this one, which comes
+    // to the front and opens them.
+    void takeHandedFiles(SingleInstance &instance);
+    // Shows the main window in front, restored if it was minimised.
+    void bringToFront();
     // Offers the work an unclean end left, and reopens its picture when it comes back.
     void offerRecovery();
 
@@ -90,9 +101,14 @@ private:
     void minimiseCompanions();
     void restoreCompanions();
     void splashClosed();
+    void showCompanionsShownLastTime();
+    // Shows the picture a wing was measured on, with the cursor on the wing.
+    void showWingPicture(int row);
     void pictureLoadingChanged(bool loading);
     // Files dropped on the window open as the open commands open them.
     void acceptFileDrops(QWidget *window);
+    // Page Down and Page Up step through the folder from a window that shows the picture.
+    void addPictureStepKeys(QWidget *window);
 
     Desktop &m_desktop;
     SettingsStore &m_settings;
@@ -110,4 +126,5 @@ private:
     QList<QPointer<QWidget>> m_minimisedCompanions;
     PictureOpening *m_pictureOpening = nullptr;
     JournalKeeper *m_keeper = nullptr;
+    DataFileHold *m_hold = nullptr;
 };

@@ -1,17 +1,17 @@
 #include "windows/guidewindow.h"
 
-#include "windows/wingpointlabel.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
-#include "windows/windowcontext.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 #include "core/shell/screenfit.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/settingsstore.h"
-#include "core/shell/units.h"
-#include "windows/windowgeometry.h"
 #include "core/shell/startuplayout.h"
+#include "core/shell/units.h"
+#include "windows/windowcontext.h"
+#include "windows/windowgeometry.h"
+#include "windows/wingpointlabel.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -96,14 +96,18 @@ GuideWindow::GuideWindow(WindowContext &context)
 
     m_drawing = new QSvgRenderer(QStringLiteral(":/guide/wing.svg"), this);
 
-    // The drawing is always light, so the captions stay dark whatever the desktop's colours.
+    // The drawing is always light, so the captions stay dark whatever the desktop's colours,
+    // and without a box of their own: also under a style sheet that gives labels a dark box
+    // and light text, which would cover the drawing round the junction.
     QPalette captionColours = palette();
     captionColours.setColor(QPalette::WindowText, Qt::black);
+    const QString captionStyle = QStringLiteral("background: transparent; color: black;");
     for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
         auto *label = new WingpointLabel(markerCaption(junction), this);
         label->setObjectName(QStringLiteral("Wingpoint%1").arg(junction));
         label->setToolTip(QStringLiteral("Next vein junction to click"));
         label->setPalette(captionColours);
+        label->setStyleSheet(captionStyle);
         label->hide();
         m_wingpoints[junction - 1] = label;
     }
@@ -150,14 +154,16 @@ void GuideWindow::restorePosition()
     // replaced by the first start's.
     const auto first = firstStartLayoutTwips(settingskeys::guideWindow(), workAreaTwips(desktop));
     Failure failure;
-    if (const auto top = readTwips(settings, settingskeys::top(settingskeys::guideWindow().toLower()), &failure)) {
+    if (const auto top
+        = readTwips(settings, settingskeys::top(settingskeys::guideWindow().toLower()), &failure)) {
         move(x(), toPixels(float(*top), desktop.twipsPerPixelY()));
     } else {
         reportSettingsFailure(settings, desktop, failure);
         if (first)
             move(x(), toPixels(first->y(), desktop.twipsPerPixelY()));
     }
-    if (const auto left = readTwips(settings, settingskeys::left(settingskeys::guideWindow().toLower()), &failure)) {
+    if (const auto left
+        = readTwips(settings, settingskeys::left(settingskeys::guideWindow().toLower()), &failure)) {
         move(toPixels(float(*left), desktop.twipsPerPixelX()), y());
     } else {
         reportSettingsFailure(settings, desktop, failure);

@@ -12,14 +12,16 @@
 #include "windows/windowgeometry.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
-#include <QWindowStateChangeEvent>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QWindowStateChangeEvent>
 
 #include <cmath>
 
@@ -59,6 +61,14 @@ const ButtonDefinition buttonDefinitions[] = {
     {MainWindow::Command::Navitop, 11, "Navigation on top"},
     {MainWindow::Command::Exit, 9, "Exit the programme"},
 };
+// The measurement grid. Typed text does nothing: a stray key must not move where the next
+// junction lands, as the view's search by typing would.
+class MeasurementGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString &) override { }
+};
 } // namespace
 
 QIcon toolbarPicture(int number)
@@ -97,8 +107,8 @@ void MainWindow::createActions()
     // The menu entry starts a new table, as toolbar button 2 does.
     m_newdatafile = action("newdatafile", QStringLiteral("New data file"), QKeySequence::New);
     connect(m_newdatafile, &QAction::triggered, this, [this] { newdataset(); });
-    m_getdatafile
-        = action("Getdatafile", QStringLiteral("Open data file"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_getdatafile = action(
+        "Getdatafile", QStringLiteral("Open data file"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     m_savedatafile = action("savedatafile", QStringLiteral("Save data file"), QKeySequence::Save);
     m_exit = action("exit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
@@ -110,10 +120,13 @@ void MainWindow::createActions()
     m_contents = action("Contents", QStringLiteral("Contents"), QKeySequence(Qt::Key_F1));
     m_contents->setShortcutContext(Qt::WindowShortcut);
     m_about = action("About", QStringLiteral("About"));
-    // Stepping through a folder works from every window of the program, also while the
-    // picture window has the focus; it wins over the table's own paging.
-    m_nextPicture = action("NextPicture", QStringLiteral("Next picture"), QKeySequence(Qt::Key_PageDown));
-    m_previousPicture = action("PreviousPicture", QStringLiteral("Previous picture"), QKeySequence(Qt::Key_PageUp));
+    // Stepping through a folder works from every window of the program with keys the table
+    // does not use; Page Down and Up step only where the picture or the navigation window has
+    // the focus, and page the table as ever.
+    m_nextPicture
+        = action("NextPicture", QStringLiteral("Next picture"), QKeySequence(Qt::ALT | Qt::Key_Right));
+    m_previousPicture
+        = action("PreviousPicture", QStringLiteral("Previous picture"), QKeySequence(Qt::ALT | Qt::Key_Left));
     for (QAction *step : {m_nextPicture, m_previousPicture})
         step->setShortcutContext(Qt::ApplicationShortcut);
     m_nextAfterJunctionG = action("NextAfterJunctionG", QStringLiteral("Next picture after junction G"));
@@ -145,6 +158,13 @@ void MainWindow::createActions()
         if (auto failure = m_context.settings.write(settingskeys::showPlacedJunctions(), booleanText(on)))
             reportFailure(m_context.desktop, *failure);
     });
+
+    m_tableCommands = new QActionGroup(this);
+    m_tableCommands->setObjectName(QStringLiteral("tablecommands"));
+    m_tableCommands->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction *a : {m_newdatafile, m_getdatafile, m_savedatafile, m_export, m_exportTps, m_exportCsv,
+             m_undo, m_redo, m_clearJunction})
+        m_tableCommands->addAction(a);
 
     // The check marks follow the program's own state, never the click that toggled them:
     // whoever runs the command sets them afterwards.
@@ -224,8 +244,8 @@ void MainWindow::createMenus()
         }
     };
     menu("Getfile1", QStringLiteral("File"),
-        {m_openPictureFile, m_newdatafile, m_getdatafile, m_savedatafile, nullptr, m_nextPicture, m_previousPicture,
-            m_nextAfterJunctionG, nullptr, m_exit});
+        {m_openPictureFile, m_newdatafile, m_getdatafile, m_savedatafile, nullptr, m_nextPicture,
+            m_previousPicture, m_nextAfterJunctionG, nullptr, m_exit});
     menu("editmenu", QStringLiteral("Edit"), {m_undo, m_redo, nullptr, m_clearJunction});
     menu("spread", QStringLiteral("Spreadsheet"), {m_export, m_exportTps, m_exportCsv});
     menu("Guide", QStringLiteral("Window"), {m_showguide, m_guideontop, m_navigationwindow, m_navitop});
@@ -270,7 +290,7 @@ void MainWindow::createGrid()
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    m_grid = new QTableView(client);
+    m_grid = new MeasurementGrid(client);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_document.model());
     m_grid->setToolTip(QStringLiteral("Click on a cell to start data entry at that point"));
@@ -300,6 +320,24 @@ void MainWindow::createGrid()
         const QModelIndex cell = m_document.model()->index(row - 1, col - 1);
         m_grid->setCurrentIndex(cell);
         m_grid->scrollTo(cell);
+    });
+    // A row number opens its wing's picture.
+    QHeaderView *rowNumbers = m_grid->verticalHeader();
+    connect(rowNumbers, &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        if (section >= 0)
+            Q_EMIT wingPictureAsked(section + 1);
+    });
+    rowNumbers->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rowNumbers, &QWidget::customContextMenuRequested, this, [this, rowNumbers](const QPoint &at) {
+        const int section = rowNumbers->logicalIndexAt(at);
+        if (section < 0)
+            return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("rownumbermenu"));
+        QAction *show = menu.addAction(QStringLiteral("Show the picture of wing %1").arg(section + 1));
+        show->setEnabled(m_document.rowPictureRecord(section + 1).has_value());
+        if (menu.exec(rowNumbers->mapToGlobal(at)) == show)
+            Q_EMIT wingPictureAsked(section + 1);
     });
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -353,7 +391,8 @@ void MainWindow::sizegrid()
     const double clientWidth = width() * tx;
     const double clientHeight = client->height() * ty + toolbarHeight;
     const int column0Width = roundToInt32(m_grid->verticalHeader()->sizeHint().width() * tx);
-    const GridSizing sizing = ::sizegrid(clientWidth, clientHeight, toolbarHeight, column0Width, m_scrollbarsize);
+    const GridSizing sizing
+        = ::sizegrid(clientWidth, clientHeight, toolbarHeight, column0Width, m_scrollbarsize);
 
     // Whole pixels per column, rounded down so that fourteen of them never overflow the
     // width the twips allow (rounding each up would add up to 7 pixels and a scroll bar).
@@ -379,8 +418,8 @@ bool MainWindow::mayDiscardData()
     // Incomplete wings count too: a save leaves them out, so they are only in the table.
     if (m_document.datasaved() || !m_document.hasValues())
         return true;
-    const auto answer = m_context.desktop.message(QStringLiteral("Data not saved, Continue anyway"), QString(),
-        Desktop::Buttons::OkCancel, Desktop::Icon::None, {Desktop::Answer::Cancel, {}});
+    const auto answer = m_context.desktop.message(QStringLiteral("Data not saved, Continue anyway"),
+        QString(), Desktop::Buttons::OkCancel, Desktop::Icon::None, {Desktop::Answer::Cancel, {}});
     return answer == Desktop::Answer::Ok;
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QActionGroup;
 class QTableView;
 class QToolBar;
 class MeasurementDocument;
@@ -52,6 +53,9 @@ public:
 
     QTableView *grid() const { return m_grid; }
     QAction *action(Command command) const;
+    // The commands that change the table or write it out (undo, redo and clearing a junction
+    // among them): a picture load holds them back as one, until the picture is in.
+    QActionGroup *tableCommands() const { return m_tableCommands; }
     // The toolbar's buttons 1 to 10, each one of the command actions.
     QWidget *toolbarButton(int number) const;
 
@@ -95,6 +99,9 @@ Q_SIGNALS:
     void minimised();
     // Back from minimised.
     void restored();
+    // The user asked for the picture a wing (row from 1) was measured on: a double-click on
+    // its row number, or the row number's context menu.
+    void wingPictureAsked(int row);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -140,6 +147,7 @@ private:
     QAction *m_nextAfterJunctionG = nullptr;
     QAction *m_exportTps = nullptr;
     QAction *m_exportCsv = nullptr;
+    QActionGroup *m_tableCommands = nullptr;
 };
 
 // The twelve toolbar pictures, 1 to 12.

@@ -4,15 +4,16 @@
 #include "core/measure/measurementtable.h"
 #include "core/shell/units.h"
 #include "core/view/pictureviewport.h"
+#include "core/wing/wingtable.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
 #include <QPainterPath>
 #include <QStyleHints>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -21,8 +22,7 @@ namespace {
 constexpr double grabRadius = 7;
 
 // Draws the part `exposed` (screen pixels of the viewport) of the picture zoomed in, each
-// picture pixel a sharp square: screen pixel s shows the picture pixel its centre lies in,
-// the same rule the press follows.
+// picture pixel a sharp square, by the same mapping a press follows.
 QImage zoomedIn(const QImage &image, const QRect &exposed, QPoint scroll, double zoom)
 {
     const QImage source = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_RGB32);
@@ -30,11 +30,11 @@ QImage zoomedIn(const QImage &image, const QRect &exposed, QPoint scroll, double
     std::vector<int> xs(size_t(exposed.width()));
     for (int i = 0; i < exposed.width(); ++i)
         xs[size_t(i)] = std::clamp(
-            int(std::floor((exposed.left() + i + 0.5 + scroll.x()) / zoom)), 0, source.width() - 1);
+            pictureIndexOfScreenPixel(exposed.left() + i, scroll.x(), zoom), 0, source.width() - 1);
     int lastY = -1;
     for (int j = 0; j < exposed.height(); ++j) {
         const int y = std::clamp(
-            int(std::floor((exposed.top() + j + 0.5 + scroll.y()) / zoom)), 0, source.height() - 1);
+            pictureIndexOfScreenPixel(exposed.top() + j, scroll.y(), zoom), 0, source.height() - 1);
         auto *target = reinterpret_cast<QRgb *>(out.scanLine(j));
         if (y == lastY) {
             std::memcpy(target, out.constScanLine(j - 1), size_t(exposed.width()) * 4);
@@ -281,24 +281,35 @@ QPointF PictureBox::viewPosition(const QMouseEvent *event) const
     return event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
 }
 
-std::optional<int> PictureBox::junctionAt(QPointF viewPoint) const
+std::optional<PictureBox::PlacedJunction> PictureBox::junctionAt(QPointF viewPoint) const
 {
-    if (!m_document || !m_showJunctions
-        || !m_document->rowOnOpenPicture(m_document->row()))
+    if (!m_document || !m_showJunctions)
         return std::nullopt;
-    const int row = m_document->row();
-    std::optional<int> nearest;
+    // Any mark drawn can be grabbed: after junction G the cursor is on the next wing, and the
+    // wing just finished is the one the user wants to put right. The cursor's wing is looked
+    // at first and wins a tie.
+    const int cursorRow = m_document->row();
+    QList<int> rows {cursorRow};
+    for (int row = 1; row <= wing::Rows; ++row) {
+        if (row != cursorRow)
+            rows << row;
+    }
+    std::optional<PlacedJunction> nearest;
     double best = grabRadius;
-    for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
-        const auto x = parseNumber(m_document->text(row, 2 * junction - 1));
-        const auto y = parseNumber(m_document->text(row, 2 * junction));
-        if (!x || !y)
+    for (const int row : std::as_const(rows)) {
+        if (!m_document->rowOnOpenPicture(row))
             continue;
-        const QPointF at = m_viewport.viewPoint(QPointF(*x + 0.5, *y + 0.5));
-        const double distance = std::hypot(at.x() - viewPoint.x(), at.y() - viewPoint.y());
-        if (distance <= best) {
-            best = distance;
-            nearest = junction;
+        for (int junction = 1; junction <= wing::Junctions; ++junction) {
+            const auto x = parseNumber(m_document->text(row, wing::xColumn(junction)));
+            const auto y = parseNumber(m_document->text(row, wing::yColumn(junction)));
+            if (!x || !y)
+                continue;
+            const QPointF at = m_viewport.viewPoint(QPointF(*x + 0.5, *y + 0.5));
+            const double distance = std::hypot(at.x() - viewPoint.x(), at.y() - viewPoint.y());
+            if (distance < best || (!nearest && distance <= best)) {
+                best = distance;
+                nearest = PlacedJunction {row, junction};
+            }
         }
     }
     return nearest;
@@ -330,9 +341,9 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
     const QPointF position = viewPosition(event);
     const auto pixel = m_viewport.pixelAt(position);
     if (event->button() == Qt::LeftButton) {
-        if (const auto junction = junctionAt(position)) {
+        if (const auto placed = junctionAt(position)) {
             // Wait for the release: a short drag is still a click.
-            m_drag = Drag {m_document->row(), *junction, position, position, pixel, false};
+            m_drag = Drag {placed->row, placed->junction, position, position, pixel, false};
             return;
         }
     }
@@ -374,8 +385,9 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double-click marks nothing, nor do quick presses after it: a hand
-    // that clicks two or three times on one spot means one junction. A press that opened a question (its release went to the box) is not
-    // the first half of a double-click, so a quick click after answering still counts.
+    // that clicks two or three times on one spot means one junction. A press that opened a question (its
+    // release went to the box) is not the first half of a double-click, so a quick click after answering
+    // still counts.
     if (m_clickEnded) {
         m_burst = Burst {event->timestamp(), event->globalPosition()};
         m_clickEnded = false;

@@ -1,6 +1,6 @@
 // The picture box `Picture2`: draws the wing picture at the viewport's zoom, scrolled as the
 // picture viewport says, with the junctions placed on it; reports presses as the picture
-// pixels under them and drags of the current wing's junctions as moves.
+// pixels under them and drags of the placed junctions as moves.
 #pragma once
 
 #include "core/picture/wingpicture.h"
@@ -39,7 +39,7 @@ public:
 Q_SIGNALS:
     // Any mouse button, at the picture pixel under the pointer.
     void pressed(QPoint pixel);
-    // A junction (1 to 7) of the cursor's row was dragged onto another pixel.
+    // A placed junction (row, junction from 1) was dragged onto another pixel.
     void junctionMoved(int row, int junction, QPoint pixel);
 
 protected:
@@ -54,8 +54,14 @@ private:
     void drawPicture(QPainter &painter, const QRect &exposed);
     void drawJunctions(QPainter &painter);
     QPointF viewPosition(const QMouseEvent *event) const;
-    // The junction of the cursor's row drawn under a point of the view (the window's pixels).
-    std::optional<int> junctionAt(QPointF viewPoint) const;
+    // The placed junction drawn under a point of the view (the window's pixels): the
+    // nearest of any wing measured on this picture, the cursor's wing first on a tie.
+    struct PlacedJunction
+    {
+        int row = 0;
+        int junction = 0;
+    };
+    std::optional<PlacedJunction> junctionAt(QPointF viewPoint) const;
 
     PictureViewport &m_viewport;
     const MeasurementDocument *m_document = nullptr;

@@ -65,10 +65,15 @@ void PictureWindow::showDocumentPicture()
 {
     const MeasurementDocument &document = m_context.document;
     m_picture->setPicture(document.picture());
-    // Every picture opens at actual size, but for the next one of a folder.
-    if (!m_context.viewport.takeHeldZoom())
-        m_context.viewport.setZoom(1.0);
-    m_context.viewport.setPictureSize(pictureBoxPixels());
+    // Every picture opens at actual size, but for the next one of a folder, which keeps the
+    // zoom, or fits the window again when the user chose to fit.
+    PictureViewport &view = m_context.viewport;
+    const bool held = view.takeHeldZoom();
+    if (!held)
+        view.setZoom(1.0);
+    view.setPictureSize(pictureBoxPixels());
+    if (held && view.fitting() && document.picture())
+        fitPicture();
     updateTitle();
 }
 
@@ -159,6 +164,7 @@ void PictureWindow::fitPicture()
 {
     PictureViewport &view = m_context.viewport;
     view.zoomAbout(zoomsteps::fit(view.pictureSize(), view.viewportPixels()), QPointF(0, 0));
+    view.setFitting(true);
 }
 
 void PictureWindow::setShowPlacedJunctions(bool show)
@@ -279,6 +285,11 @@ void PictureWindow::endArriving()
 bool PictureWindow::isArriving() const
 {
     return m_picture->isArriving();
+}
+
+void PictureWindow::setPressesRecorded(bool recorded)
+{
+    m_picture->setCursor(recorded ? Qt::CrossCursor : Qt::BusyCursor);
 }
 
 QSize PictureWindow::viewportPixels() const

@@ -39,6 +39,11 @@ public:
     // Back to the document's picture, its title and its place, as before the arrival.
     void endArriving();
     bool isArriving() const;
+    // Whether presses on the picture are recorded now; while they are not (a picture loads),
+    // the pointer over the picture shows that the program is busy.
+    void setPressesRecorded(bool recorded);
+    // The title for the picture shown: its path, and its zoom when not 100%.
+    void updateTitle();
 
     // In screen pixels: the viewport, the picture box, and the box's place relative to the
     // viewport (the scroll values, negated).
@@ -83,7 +88,6 @@ protected:
 private:
     void showDocumentPicture();
     void viewportChanged();
-    void updateTitle();
     void scrolled();
     QSize barThickness() const;
 

@@ -5,11 +5,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -48,6 +49,19 @@ QString qtFileDialogFilter(const QString &filter)
         entries << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' ')));
     }
     return entries.join(QLatin1String(";;"));
+}
+
+void QtDesktop::makeRoomForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    // The title in the title bar's font, and room for the window manager's buttons and its
+    // own margins beside it.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int wanted = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+        1, grid->columnCount());
 }
 
 Desktop::Answer QtDesktop::message(
@@ -106,6 +120,7 @@ Desktop::Answer QtDesktop::message(
             break;
         }
     }
+    makeRoomForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Answer::Cancel;
@@ -130,6 +145,7 @@ int QtDesktop::ask(const QString &text, const QString &title, const QStringList 
         added << box.addButton(caption, QMessageBox::ActionRole);
     if (defaultButton >= 0 && defaultButton < added.size())
         box.setDefaultButton(qobject_cast<QPushButton *>(added.at(defaultButton)));
+    makeRoomForTitle(box);
     box.exec();
     return int(added.indexOf(box.clickedButton()));
 }

@@ -5,9 +5,15 @@
 
 #include <QObject>
 
+class QMessageBox;
+
 class QtDesktop : public Desktop
 {
 public:
+    // A message box is as narrow as its text, and a plain window manager then cuts its title
+    // ("Confir...ation"): this widens the box to show the title whole.
+    static void makeRoomForTitle(QMessageBox &box);
+
     QtDesktop();
     ~QtDesktop() override;
 

@@ -8,6 +8,7 @@
 #include "core/shell/units.h"
 #include "windows/windowcontext.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QWindow>
 #include <qdrawutil.h>
 
 namespace {
@@ -117,6 +119,20 @@ void SplashWindow::paintEvent(QPaintEvent *)
     // The splash has no title bar; a raised edge keeps it from melting into the desktop.
     QPainter painter(this);
     qDrawWinPanel(&painter, rect(), palette(), false);
+    takeKeys();
+}
+
+void SplashWindow::takeKeys()
+{
+    // A splash window is shown without the focus, and at start no other window of the program
+    // is up to take the keys: once its time runs, it takes them all, so that a key closes it.
+    // Not while a message box about the stored layout waits for its answer; the grab needs the
+    // window on screen, and it ends when the splash goes.
+    if (!m_keysWanted || m_keysTaken || !isVisible() || QApplication::activeModalWidget() || !windowHandle()
+        || !windowHandle()->isExposed())
+        return;
+    m_keysTaken = true;
+    grabKeyboard();
 }
 
 QLabel *SplashWindow::label(
@@ -148,8 +164,11 @@ void SplashWindow::load(bool asAbout)
 
 void SplashWindow::startTimer()
 {
-    if (!m_about)
-        m_timer->start();
+    if (m_about)
+        return;
+    m_timer->start();
+    m_keysWanted = true;
+    takeKeys();
 }
 
 void SplashWindow::writeFirstStartLayout()

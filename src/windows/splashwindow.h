@@ -35,6 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void takeKeys();
 
 private:
     QLabel *label(const char *name, const QRect &twips, const QString &text, const QFont &font,
@@ -45,6 +46,8 @@ private:
 
     WindowContext &m_context;
     bool m_about = false;
+    bool m_keysWanted = false;
+    bool m_keysTaken = false;
     int m_scrollbarsize = 0;
     QFrame *m_frame = nullptr;
     QLabel *m_logo = nullptr;

@@ -41,6 +41,7 @@ dpkg -i "$package" >"$E2E_TMP/dpkg.log" 2>&1 || e2e_fail "dpkg -i failed: $(cat 
 e2e_log "installed $(basename "$package")"
 
 for file in /usr/bin/venalis /usr/share/venalis/venalis.xls /usr/share/venalis/help/index.html \
+    /usr/share/venalis/samples/wing.jpg \
     /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
     /usr/share/mime/packages/$id.xml /usr/share/icons/hicolor/48x48/apps/$id.png \
     /usr/share/icons/hicolor/scalable/apps/$id.svg \

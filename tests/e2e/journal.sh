@@ -1,7 +1,8 @@
 #!/bin/bash
 # The recovery journal in the real program: three wings measured and the program killed come
 # back at the next start and save to the same bytes as when saved normally; Discard leaves an
-# empty table and no journal; two programs running at once never see each other's journals.
+# empty table and no journal; two programs running at once never see each other's journals;
+# a plain second start hands its file to the running program.
 #
 # Usage: journal.sh PATH/TO/venalis
 set -u
@@ -107,7 +108,8 @@ e2e_quit
 journals_are 0 || e2e_fail "after Discard and a clean exit $(journals) journal(s) are left"
 e2e_log "Discard leaves an empty table and no journal"
 
-# 4. Two programs at once: the second asks nothing about the first one's work.
+# 4. Two programs at once (the second asked for): the second asks nothing about the first
+# one's work.
 launch
 first=$E2E_APP
 first_main=$E2E_MAIN
@@ -115,7 +117,7 @@ open_picture
 measure 1
 E2E_APP=
 E2E_RUNS=$((E2E_RUNS + 1))
-(cd "$HOME" && exec "$program") >"$E2E_TMP/venalis-$E2E_RUNS.log" 2>&1 &
+(cd "$HOME" && exec "$program" --new-instance) >"$E2E_TMP/venalis-$E2E_RUNS.log" 2>&1 &
 E2E_APP=$!
 # Both main windows have the same title: the second is the one that is not the first.
 second_main() {
@@ -135,7 +137,19 @@ e2e_quit
 journals_are 1 || e2e_fail "the second program's clean exit left $(journals) journals"
 E2E_APP=$first
 E2E_MAIN=$first_main
-kill_hard
 e2e_log "two programs keep their own journals"
+
+# 5. Started again without asking for a second program: the running one takes the file named
+# and the new start ends at once, with no second main window.
+e2e_bmp "$E2E_TMP/other wing.bmp" 500 250
+(cd "$HOME" && exec "$program" "$E2E_TMP/other wing.bmp") >"$E2E_TMP/venalis-handover.log" 2>&1 &
+handover=$!
+handover_ended() { ! kill -0 "$handover" 2>/dev/null; }
+e2e_until 10 handover_ended || e2e_fail "a second start did not end"
+wait "$handover" || e2e_fail "a second start that handed its file over ended with a failure"
+e2e_window "$E2E_TMP/other wing.bmp" 15 || e2e_fail "the running program did not open the file handed over"
+[ "$(e2e_ids '^Venalis measurements$' | wc -w)" -eq 1 ] || e2e_fail "a second main window appeared"
+e2e_log "a second start hands its file to the running program"
+kill_hard
 
 e2e_pass "recovery journal"

@@ -91,13 +91,16 @@ e2e_until 10 geometry_is "$E2E_MAIN" "$main_was" ||
     e2e_fail "main window at $(geometry "$E2E_MAIN"), left at $main_was"
 open_picture
 e2e_until 10 geometry_is "$wing" "$wing_was" || e2e_fail "picture window at $(geometry "$wing"), left at $wing_was"
-show_guide
+# Both were on screen at the end: they come back by themselves.
+e2e_window "$guide_title" || e2e_fail "the guide shown at the last end did not come back"
+guide=$E2E_ID
 e2e_until 10 geometry_is "$guide" "$guide_was" || e2e_fail "guide at $(geometry "$guide"), left at $guide_was"
 e2e_until 10 above "$guide" || e2e_fail "the guide is no longer pinned"
-show_navigation
+e2e_window Navigation || e2e_fail "the navigation window shown at the last end did not come back"
+navi=$E2E_ID
 e2e_until 10 geometry_is "$navi" "$navi_was" || e2e_fail "navigation at $(geometry "$navi"), left at $navi_was"
 e2e_until 10 above "$navi" || e2e_fail "the navigation window is no longer pinned"
-e2e_log "second start: every window where it was left, both companions pinned"
+e2e_log "second start: every window where it was left, both companions back and pinned"
 
 # Unpinning the guide takes it out of the band of windows above; it stays where it is.
 window_menu 1

@@ -74,12 +74,15 @@ QString helpText()
         "positions in a table that is saved as a .bee data file.\n"
         "\n"
         "Each FILE is opened once the main window is up: a name ending in .bee as a data\n"
-        "file, any other as a wing picture (JPEG, BMP, PNG, TIFF, WebP).\n"
+        "file, any other as a wing picture (JPEG, BMP, PNG, TIFF, WebP). When Venalis already\n"
+        "runs for you on the same settings, the files are opened there and its window comes\n"
+        "to the front.\n"
         "\n"
         "  -h, --help                    show this help and exit\n"
         "  -v, --version                 show the version and exit\n"
         "      --export OUTPUT DATAFILE  write the measurements of DATAFILE to OUTPUT and exit,\n"
         "                                without opening a window\n"
+        "      --new-instance            start a second Venalis even when one runs already\n"
         "      --                        take every later argument as a FILE\n"
         "\n"
         "Window positions are kept in $XDG_CONFIG_HOME/Venalis/Venalis.ini.\n");
@@ -112,6 +115,8 @@ CommandLine parse(const QStringList &arguments)
             return answered(CommandLine::Action::Help, helpText());
         } else if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
             return answered(CommandLine::Action::Version, versionText());
+        } else if (argument == QLatin1String("--new-instance")) {
+            line.newInstance = true;
         } else if (argument == QLatin1String("--export")) {
             if (line.exportRequest)
                 return failed(QStringLiteral("--export given twice"));

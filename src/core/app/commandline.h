@@ -28,6 +28,9 @@ struct CommandLine
     // Files to open once the main window is up, in the order given.
     QStringList files;
     std::optional<ExportRequest> exportRequest;
+    // --new-instance: run beside a program already running on the same settings, instead of
+    // handing the files to it.
+    bool newInstance = false;
 };
 
 // Parses the arguments; the first is the program's own name. The toolkit's own options

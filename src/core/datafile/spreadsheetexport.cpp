@@ -3,6 +3,7 @@
 #include "core/datafile/filefailures.h"
 #include "core/files/durablefile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,11 +60,39 @@ PrivateFolder makePrivateFolder(const QString &temporaryFolder)
         = std::make_unique<QTemporaryDir>(QDir(temporaryFolder).filePath(QStringLiteral("venalis-XXXXXX")));
     if (!folder->isValid())
         return {nullptr, datafile::permissionDenied()};
+    // The spreadsheet program may hold the copy open after the program ends.
+    folder->setAutoRemove(false);
     // QTemporaryDir makes it so already; said again, because everything rests on it.
     if (!QFile::setPermissions(
             folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return {nullptr, datafile::permissionDenied()};
     return {std::move(folder), std::nullopt};
+}
+
+int removeOldWorkbookCopies(const QString &temporaryFolder, const QDateTime &now)
+{
+    const QDateTime cutOff = now.addDays(-7);
+    int removed = 0;
+    const QFileInfoList folders = QDir(temporaryFolder)
+                                      .entryInfoList({QStringLiteral("venalis-??????")},
+                                          QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        // Only real folders of this user, never a link planted in their place.
+        if (folder.isSymbolicLink())
+            continue;
+#ifdef Q_OS_UNIX
+        if (folder.ownerId() != uint(::getuid()))
+            continue;
+#endif
+        // The copy's own time says when it was last used; an empty folder, its own.
+        const QFileInfoList inside = QDir(folder.filePath()).entryInfoList(QDir::Files | QDir::Hidden);
+        QDateTime latest = inside.isEmpty() ? folder.lastModified() : QDateTime();
+        for (const QFileInfo &file : inside)
+            latest = std::max(latest, file.lastModified());
+        if (latest < cutOff && QDir(folder.filePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 bool isPrivateFolderOf(const QTemporaryDir &folder, const QString &temporaryFolder)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QDateTime;
 class QTemporaryDir;
 
 namespace spreadsheet {
@@ -29,14 +30,18 @@ QString workbookCopyPath(const QString &folder);
 
 // A folder of the program's own inside the temporary folder, readable by this user alone, for
 // the workbook copy: nobody else can put a file or a link at the copy's name first. The
-// spreadsheet program opens the copy after the export has ended, so the folder outlives the
-// command; its holder removes it when the session ends.
+// spreadsheet program opens the copy after the export has ended, and may still have it open
+// after the program ends: the folder is kept, and removeOldWorkbookCopies clears old ones.
 struct PrivateFolder
 {
     std::unique_ptr<QTemporaryDir> folder;
     std::optional<Failure> failure;
 };
 PrivateFolder makePrivateFolder(const QString &temporaryFolder);
+
+// Removes this user's private folders of workbook copies in the temporary folder that have
+// not changed for a week before now; returns how many went.
+int removeOldWorkbookCopies(const QString &temporaryFolder, const QDateTime &now);
 
 // Whether a private folder made earlier still serves for this temporary folder.
 bool isPrivateFolderOf(const QTemporaryDir &folder, const QString &temporaryFolder);

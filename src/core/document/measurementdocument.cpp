@@ -207,6 +207,13 @@ bool MeasurementDocument::pictureLevelsComplete() const
     return !m_levelMaker || m_levelMaker->isDone();
 }
 
+void MeasurementDocument::wantPicture(const QString &path)
+{
+    if (path.isEmpty() || (m_pictureRecord && exchange::samePicture(path, m_pictureRecord->path)))
+        return;
+    Q_EMIT pictureWanted(path);
+}
+
 void MeasurementDocument::apply(QUndoCommand *command)
 {
     // Runs the change; one that marks itself obsolete is dropped.

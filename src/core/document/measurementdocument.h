@@ -102,6 +102,10 @@ public:
     // The row heading's tooltip: the wing's picture, or nothing when none is known.
     static QString rowPictureToolTip(const exchange::PictureRecord &record);
 
+    // Asks for the picture at path to be shown, when another one (or none) is open; nothing
+    // for an empty path.
+    void wantPicture(const QString &path);
+
     // Makes an undoable change: runs it and keeps it in the history.
     void apply(QUndoCommand *command);
 
@@ -123,6 +127,8 @@ Q_SIGNALS:
     void pictureChanged();
     // More reduced copies of the picture are made: views drawn from a coarser copy redraw.
     void pictureLevelsMade();
+    // A change taken back or made again belongs to this picture, which is not the one open.
+    void pictureWanted(const QString &path);
     // One row's picture changed, and then the set of them as a whole.
     void rowPictureChanged(int row);
     void rowPicturesChanged();

@@ -56,6 +56,7 @@ void TableEditCommand::redo()
             m_document.markJunction(m_markerAfter);
     }
     m_document.endBatch();
+    m_document.wantPicture(m_madeOn);
 }
 
 void TableEditCommand::undo()
@@ -70,6 +71,7 @@ void TableEditCommand::undo()
         m_document.markJunction(m_document.cursorJunction());
     }
     m_document.endBatch();
+    m_document.wantPicture(m_madeOn);
 }
 
 QString junctionCaption(int row, int junction)

@@ -41,6 +41,9 @@ public:
     // puts the cursor back where it was now and shows that junction's marker again.
     void moveCursor(int row, int col, int markerAfter);
     void setRowPicture(int row, const std::optional<exchange::PictureRecord> &picture);
+    // The picture the change was made on: undoing or redoing it shows that picture again, so
+    // that what the user does next lands on the wing it was meant for.
+    void setMadeOnPicture(const QString &path) { m_madeOn = path; }
 
     // Whether the change would change anything at all.
     bool changesSomething() const;
@@ -55,6 +58,7 @@ private:
     std::optional<Cursor> m_cursorAfter;
     int m_markerAfter = 0;
     std::optional<RowPicture> m_picture;
+    QString m_madeOn;
 };
 
 // "junction C of wing 3"

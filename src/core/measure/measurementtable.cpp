@@ -71,8 +71,8 @@ void MeasurementTable::setCursor(int row, int col)
     const int oldCol = m_col;
     m_row = row;
     m_col = col;
-    cellChanged(oldRow, oldCol, {Qt::BackgroundRole});
-    cellChanged(m_row, m_col, {Qt::BackgroundRole});
+    cellChanged(oldRow, oldCol, {Qt::BackgroundRole, Qt::ForegroundRole});
+    cellChanged(m_row, m_col, {Qt::BackgroundRole, Qt::ForegroundRole});
     Q_EMIT cursorMoved(m_row, m_col);
 }
 
@@ -140,9 +140,10 @@ QColor MeasurementTable::cursorColour()
         base.blueF() + (text.blueF() - base.blueF()) * share);
 }
 
-QColor MeasurementTable::cellColour()
+QColor MeasurementTable::cursorTextColour()
 {
-    return QGuiApplication::palette().color(QPalette::Base);
+    // Black or white, whichever stands out more from the cursor's background.
+    return cursorColour().lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 int MeasurementTable::rowCount(const QModelIndex &parent) const
@@ -165,7 +166,9 @@ QVariant MeasurementTable::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return text(row, col);
     case Qt::BackgroundRole:
-        return row == m_row && col == m_col ? cursorColour() : cellColour();
+        return row == m_row && col == m_col ? QVariant(cursorColour()) : QVariant();
+    case Qt::ForegroundRole:
+        return row == m_row && col == m_col ? QVariant(cursorTextColour()) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     default:

@@ -65,9 +65,11 @@ public:
     void markJunction(int junction) { Q_EMIT junctionMarked(junction); }
 
     // The cursor's background: the nearest thing to the desktop's scroll-bar colour that
-    // stays clearly visible in light and dark palettes.
+    // stays clearly visible in light and dark palettes. Only the cursor's cell is coloured,
+    // with a text colour of its own that stays readable on it whatever colours the view
+    // itself takes (a style sheet's, say); every other cell shows the view's own colours.
     static QColor cursorColour();
-    static QColor cellColour();
+    static QColor cursorTextColour();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

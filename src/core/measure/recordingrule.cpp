@@ -19,7 +19,8 @@ float picturePixel(float twips, double twipsPerPixel)
     return float(std::floor(pixels));
 }
 
-RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const OverwriteQuestion &mayOverwrite)
+RecordingResult recordPixel(
+    MeasurementDocument &document, QPointF pixel, const OverwriteQuestion &mayOverwrite)
 {
     RecordingResult result;
 
@@ -47,6 +48,7 @@ RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const 
         const bool rowHadValues = wing::filled(document.rowValues(row)) != wing::Filled::Empty;
         change->setRowPicture(
             row, exchange::rowPictureAfterJunction(document.rowPictureRecord(row), rowHadValues, *picture));
+        change->setMadeOnPicture(picture->path);
     }
 
     if (col + 1 == wing::Columns && row == wing::Rows) {
@@ -75,6 +77,9 @@ bool moveJunction(MeasurementDocument &document, int row, int junction, QPoint p
         = new TableEditCommand(document, QStringLiteral("move of ") + junctionCaption(row, junction));
     change->addCell(row, col, x);
     change->addCell(row, wing::yColumn(junction), y);
+    // A junction is dragged on the picture shown.
+    if (const auto picture = document.pictureRecord())
+        change->setMadeOnPicture(picture->path);
     document.apply(change);
     return true;
 }
@@ -94,8 +99,21 @@ bool clearJunction(MeasurementDocument &document, int row, int col)
     return true;
 }
 
-RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips, const ScreenScale &scale,
-    const OverwriteQuestion &mayOverwrite)
+bool moveToFreshWing(MeasurementDocument &document)
+{
+    if (!wing::isComplete(document.rowValues(document.row())))
+        return false;
+    for (int row = 1; row <= wing::Rows; ++row) {
+        if (wing::filled(document.rowValues(row)) == wing::Filled::Empty) {
+            document.setCursor(row, wing::xColumn(1));
+            return true;
+        }
+    }
+    return false;
+}
+
+RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips,
+    const ScreenScale &scale, const OverwriteQuestion &mayOverwrite)
 {
     return recordPixel(document,
         QPointF(picturePixel(xTwips, scale.twipsPerPixelX), picturePixel(yTwips, scale.twipsPerPixelY)),

@@ -46,7 +46,8 @@ float picturePixel(float twips, double twipsPerPixel);
 // Records a press on a picture pixel into the junction under the document's cursor. Asks the
 // document for marker changes on the way: all markers off once the values are in, then the
 // next junction's marker.
-RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const OverwriteQuestion &mayOverwrite);
+RecordingResult recordPixel(
+    MeasurementDocument &document, QPointF pixel, const OverwriteQuestion &mayOverwrite);
 
 // Moves junction 1 to 7 of a row to another pixel, as one undoable change; false when it is
 // there already.
@@ -55,6 +56,11 @@ bool moveJunction(MeasurementDocument &document, int row, int junction, QPoint p
 // false when both are empty already.
 bool clearJunction(MeasurementDocument &document, int row, int col);
 
+// On to a new picture: when the cursor's wing is complete (the user went back to put an
+// earlier wing right), the cursor goes to junction A of the first wing with no junction, so
+// the new picture's wing does not land on a measured one. False when the cursor stays.
+bool moveToFreshWing(MeasurementDocument &document);
+
 // recordPixel for a press at (xTwips, yTwips) from the picture's top-left corner.
-RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips, const ScreenScale &scale,
-    const OverwriteQuestion &mayOverwrite);
+RecordingResult recordPress(MeasurementDocument &document, float xTwips, float yTwips,
+    const ScreenScale &scale, const OverwriteQuestion &mayOverwrite);

@@ -19,9 +19,24 @@ qint64 distance(const QRect &outer, const QRect &screen)
 }
 } // namespace
 
+bool titleBarReachable(const QRect &outer, const QList<QRect> &screens, int grip, int reach)
+{
+    if (outer.isEmpty())
+        return false;
+    const QRect titleBar(outer.left(), outer.top(), outer.width(), std::min(grip, outer.height()));
+    const int wanted = std::min(reach, outer.width());
+    for (const QRect &screen : screens) {
+        const QRect shown = titleBar.intersected(screen);
+        // The whole height of the bar, so that its top edge is not above the screen.
+        if (shown.width() >= wanted && shown.height() == titleBar.height())
+            return true;
+    }
+    return false;
+}
+
 QRect fitOntoScreens(const QRect &outer, const QList<QRect> &screens)
 {
-    if (screens.isEmpty())
+    if (screens.isEmpty() || titleBarReachable(outer, screens))
         return outer;
     const QRect *best = nullptr;
     qint64 bestArea = 0;

@@ -5,6 +5,11 @@
 #include <QList>
 #include <QRect>
 
-// The outer rectangle moved, and shrunk where needed, to lie within one of the screens' work
-// areas; the rectangle as it is when no screen is known.
+// The outer rectangle as it is while the user can still reach its title bar on a screen (a
+// window a little beyond an edge stays where it was put); otherwise moved, and shrunk where
+// needed, to lie within one of the screens' work areas. As it is when no screen is known.
 QRect fitOntoScreens(const QRect &outer, const QList<QRect> &screens);
+
+// Whether enough of the title bar (the top `grip` pixels of the outer rectangle, at least
+// `reach` pixels of its width) lies on one screen for the user to drag the window back.
+bool titleBarReachable(const QRect &outer, const QList<QRect> &screens, int grip = 24, int reach = 64);

@@ -22,4 +22,8 @@ inline QString naviOnTop() { return QStringLiteral("navitop"); }
 inline QString showPlacedJunctions() { return QStringLiteral("showplacedjunctions"); }
 // "True" opens the next picture of the folder once junction G of a wing is recorded.
 inline QString nextAfterJunctionG() { return QStringLiteral("nextafterg"); }
+// "True" when the guide, or the navigation window, was on screen as the program ended: it
+// shows again at the next start. Missing (the first start) means hidden.
+inline QString guideShown() { return QStringLiteral("guideshown"); }
+inline QString naviShown() { return QStringLiteral("navishown"); }
 } // namespace settingskeys

@@ -110,6 +110,7 @@ void PictureViewport::setZoom(double zoom)
 {
     if (!(zoom > 0) || zoom == m_zoom)
         return;
+    m_fitting = false;
     m_zoom = zoom;
     clampScroll();
     Q_EMIT changed();
@@ -119,7 +120,8 @@ QSize PictureViewport::contentPixels() const
 {
     if (m_zoom == 1.0)
         return m_picture;
-    return {int(std::ceil(m_picture.width() * m_zoom - 1e-9)), int(std::ceil(m_picture.height() * m_zoom - 1e-9))};
+    return {int(std::ceil(m_picture.width() * m_zoom - 1e-9)),
+        int(std::ceil(m_picture.height() * m_zoom - 1e-9))};
 }
 
 ScrollAxis PictureViewport::horizontal() const
@@ -143,8 +145,8 @@ void PictureViewport::setScroll(QPoint scroll)
 
 void PictureViewport::clampScroll()
 {
-    m_scroll = QPoint(boundedScrollValue(m_scroll.x(), horizontal().max),
-        boundedScrollValue(m_scroll.y(), vertical().max));
+    m_scroll = QPoint(
+        boundedScrollValue(m_scroll.x(), horizontal().max), boundedScrollValue(m_scroll.y(), vertical().max));
 }
 
 QPointF PictureViewport::origin() const
@@ -152,19 +154,28 @@ QPointF PictureViewport::origin() const
     return QPointF(m_scroll) / m_zoom;
 }
 
+int pictureIndexOfScreenPixel(int screenPixel, int scroll, double zoom)
+{
+    return int(std::floor((screenPixel + 0.5 + scroll) / zoom));
+}
+
+QPoint PictureViewport::screenPixelAt(QPointF viewPoint) const
+{
+    // The window system reports a pointer on screen pixel s as s / ratio; the allowance keeps
+    // that from falling back to the pixel before at a fractional ratio.
+    return {int(std::floor(viewPoint.x() * m_ratio + 1e-6)), int(std::floor(viewPoint.y() * m_ratio + 1e-6))};
+}
+
 std::optional<QPoint> PictureViewport::pixelAt(QPointF viewPoint) const
 {
-    // In screen pixels, with the same allowance as the layout's, so that a point on a pixel's
-    // edge at a fractional ratio counts for the pixel it starts.
-    const double sx = viewPoint.x() * m_ratio + 1e-6;
-    const double sy = viewPoint.y() * m_ratio + 1e-6;
-    if (sx < 0 || sy < 0)
+    const QPoint screen = screenPixelAt(viewPoint);
+    if (screen.x() < 0 || screen.y() < 0)
         return std::nullopt;
-    const double x = std::floor((sx + m_scroll.x()) / m_zoom);
-    const double y = std::floor((sy + m_scroll.y()) / m_zoom);
+    const int x = pictureIndexOfScreenPixel(screen.x(), m_scroll.x(), m_zoom);
+    const int y = pictureIndexOfScreenPixel(screen.y(), m_scroll.y(), m_zoom);
     if (x >= m_picture.width() || y >= m_picture.height())
         return std::nullopt;
-    return QPoint(int(x), int(y));
+    return QPoint(x, y);
 }
 
 QPointF PictureViewport::viewPoint(QPointF picturePoint) const
@@ -176,8 +187,8 @@ QRectF PictureViewport::frame(QSizeF thumbnail) const
 {
     const ScrollAxis h = horizontal();
     const ScrollAxis v = vertical();
-    return navigationFrame({m_scroll.x(), h.max, m_scroll.y(), v.max}, thumbnail, QSizeF(m_viewport),
-        QSizeF(contentPixels()));
+    return navigationFrame(
+        {m_scroll.x(), h.max, m_scroll.y(), v.max}, thumbnail, QSizeF(m_viewport), QSizeF(contentPixels()));
 }
 
 namespace zoomsteps {
@@ -247,6 +258,7 @@ void PictureViewport::zoomAbout(double zoom, QPointF viewPoint)
     const QPointF scroll = picturePoint * zoom - screen;
     const QPoint before = m_scroll;
     const double zoomBefore = m_zoom;
+    m_fitting = false;
     m_zoom = zoom;
     m_scroll = QPoint(int(roundHalfEven(scroll.x())), int(roundHalfEven(scroll.y())));
     clampScroll();

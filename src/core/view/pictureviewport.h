@@ -86,6 +86,12 @@ double fit(QSize picture, QSize viewport);
 QString percentText(double zoom);
 } // namespace zoomsteps
 
+// The one mapping from the screen to the picture, used both by the painting and by a press:
+// screen pixel `screenPixel` of the viewport (counted from its edge, with `scroll` screen
+// pixels of the zoomed picture scrolled off that edge) shows the picture pixel that its centre
+// lies in. PictureViewport::viewPoint() is the same mapping the other way.
+int pictureIndexOfScreenPixel(int screenPixel, int scroll, double zoom);
+
 // The picture point under a point of a thumbnail that shows the whole picture.
 QPointF thumbnailToPicture(QPointF thumbnailPoint, QSizeF thumbnail, QSizeF picture);
 
@@ -112,6 +118,10 @@ public:
     void holdZoomForNextPicture() { m_zoomHeld = true; }
     bool takeHeldZoom() { return std::exchange(m_zoomHeld, false); }
     void setZoom(double zoom);
+    // Whether the zoom is the fit of the picture to the viewport, kept as such for the next
+    // picture of a folder until the user zooms otherwise: a change of zoom ends it.
+    bool fitting() const { return m_fitting; }
+    void setFitting(bool fitting) { m_fitting = fitting; }
 
     // The zoomed picture's size in screen pixels.
     QSize contentPixels() const;
@@ -123,8 +133,11 @@ public:
 
     // The picture point at the viewport's top-left corner.
     QPointF origin() const;
-    // The whole picture pixel under a point of the view (the window's pixels from the
-    // viewport's top-left corner); none beyond the picture's edges.
+    // The screen pixel under a point of the view (the window's pixels from the viewport's
+    // top-left corner): the one whose square holds the point.
+    QPoint screenPixelAt(QPointF viewPoint) const;
+    // The whole picture pixel drawn on the screen pixel under a point of the view; none
+    // beyond the picture's edges.
     std::optional<QPoint> pixelAt(QPointF viewPoint) const;
     // Where a picture point lies in the view, in the window's pixels.
     QPointF viewPoint(QPointF picturePoint) const;
@@ -155,5 +168,6 @@ private:
     qreal m_ratio = 1.0;
     double m_zoom = 1.0;
     bool m_zoomHeld = false;
+    bool m_fitting = false;
     QPoint m_scroll;
 };
