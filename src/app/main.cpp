@@ -112,6 +112,6 @@ int main(int argc, char *argv[])
     venalis.keepJournal(
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery"));
     venalis.start();
-    openFilesAfterSplash(venalis, files);
+    openFilesAfterSplash(venalis, named);
     return application.exec();
 }
