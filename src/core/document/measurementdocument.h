@@ -98,6 +98,10 @@ public:
     // The row heading's tooltip: the wing's picture, or nothing when none is known.
     static QString rowPictureToolTip(const exchange::PictureRecord &record);
 
+    // The shape check's warning on a row's heading (rows from 1); advice, not a change of the
+    // table, so neither undone nor journalled.
+    void setRowWarning(int row, const QString &text);
+
     // Makes an undoable change: runs it and keeps it in the history.
     void apply(QUndoCommand *command);
 

@@ -5,6 +5,7 @@
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
 #include "core/datafile/filefailures.h"
+#include "core/shape/wingcheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,37 @@ CommandLineExport exportDataFile(const QString &outputPath, const QString &dataF
         return result;
     }
     result.notes << exportNotes(written);
+    return result;
+}
+
+CommandLineCheck checkDataFile(const QString &dataFilePath)
+{
+    CommandLineCheck result;
+    const DataFileBytes data = readBytes(dataFilePath);
+    if (data.failure) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(dataFilePath, data.failure->description);
+        return result;
+    }
+    const datafile::ReadResult rows = datafile::parseDataFile(data.bytes);
+    if (rows.failure) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(dataFilePath, rows.failure->description);
+        return result;
+    }
+    const CompanionRead companion = readCompanion(dataFilePath, data.bytes);
+    if (!companion.note.isEmpty())
+        result.notes << companion.note;
+    if (rows.linesBeyondTable > 0)
+        result.notes << QStringLiteral("%1 lines after line %2 were not checked")
+                            .arg(rows.linesBeyondTable)
+                            .arg(rows.rows.size());
+    QList<shape::WingInput> wings;
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        const int line = int(i + 1);
+        const auto picture = companion.pictures.constFind(line);
+        wings << shape::WingInput {line, rows.rows.at(i),
+            picture == companion.pictures.cend() ? std::nullopt : std::optional(*picture)};
+    }
+    result.csv = shape::csvReport(shape::checkWings(wings, QLocale()));
     return result;
 }
 
