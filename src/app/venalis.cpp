@@ -12,7 +12,10 @@
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/recordingrule.h"
+#include "core/shape/shapewatch.h"
 #include "core/shell/desktop.h"
+#include "core/view/followjunction.h"
+#include "windows/checkwingswindow.h"
 #include "core/view/pictureviewport.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
@@ -47,6 +50,13 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     });
     m_pictureOpening = new PictureOpening(*this);
     connect(m_pictureOpening, &PictureOpening::loadingChanged, this, &Venalis::pictureLoadingChanged);
+    m_shapeWatch = new ShapeWatch(*m_document, this);
+    connect(m_shapeWatch, &ShapeWatch::checked, this, &Venalis::showShapeMarks);
+    connect(m_document, &MeasurementDocument::cursorMoved, this, &Venalis::showShapeMarks);
+    connect(m_document, &MeasurementDocument::pictureChanged, this, &Venalis::showShapeMarks);
+    connect(m_document, &MeasurementDocument::rowPicturesChanged, this, &Venalis::showShapeMarks);
+    // A picture that has opened (the next of a folder, say) shows its next junction.
+    connect(m_pictureOpening, &PictureOpening::loadEnded, this, &Venalis::followNextJunction);
 }
 
 Venalis::~Venalis()
@@ -55,6 +65,7 @@ Venalis::~Venalis()
     delete m_pictureOpening;
     // Companion windows first: their unload steps may still talk to the main window.
     delete m_splash.data();
+    delete m_checkWings.data();
     delete m_wing.data();
     delete m_guide.data();
     delete m_navi.data();
@@ -111,6 +122,12 @@ void Venalis::connectMainWindow(MainWindow *main)
     run(Command::PreviousPicture, [this] { commands::previousPicture(*this); });
     run(Command::ExportTps, [this] { commands::exportTpsFile(*this); });
     run(Command::ExportCsv, [this] { commands::exportCsvFile(*this); });
+    run(Command::CheckWings, [this] {
+        CheckWingsWindow *check = checkWingsWindow();
+        check->show();
+        check->raise();
+        check->activateWindow();
+    });
     QAction *nextAfterG = main->action(Command::NextAfterJunctionG);
     nextAfterG->setChecked(commands::nextAfterJunctionG(*this));
     connect(nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
@@ -179,8 +196,10 @@ PictureWindow *Venalis::wingWindow()
         m_wing = new PictureWindow(m_context);
         connect(m_wing, &PictureWindow::pressed, this, [this](QPoint pixel) {
             // A press during a load is not kept for later: the picture under it is about to go.
-            if (!m_pictureOpening->isLoading())
+            if (!m_pictureOpening->isLoading()) {
                 commands::recordJunction(*this, pixel);
+                followNextJunction();
+            }
         });
         connect(m_wing, &PictureWindow::junctionMoved, this, [this](int row, int junction, QPoint pixel) {
             if (!m_pictureOpening->isLoading())
@@ -202,6 +221,7 @@ PictureWindow *Venalis::wingWindow()
         });
         acceptFileDrops(m_wing);
         m_wing->load(m_scrollbarsize);
+        showShapeMarks();
     }
     return m_wing;
 }
@@ -329,6 +349,43 @@ void Venalis::acceptFileDrops(QWidget *window)
 {
     auto *target = new FileDropTarget(window);
     connect(target, &FileDropTarget::filesDropped, this, [this](const QStringList &paths) { openFiles(*this, paths); });
+}
+
+CheckWingsWindow *Venalis::checkWingsWindow()
+{
+    if (!m_checkWings) {
+        m_checkWings = new CheckWingsWindow(m_context, *m_shapeWatch);
+        connect(m_checkWings, &CheckWingsWindow::wingChosen, this, &Venalis::chooseWing);
+    }
+    return m_checkWings;
+}
+
+void Venalis::chooseWing(int row)
+{
+    m_document->setCursor(row, 1);
+    const auto record = m_document->rowPictureRecord(row);
+    if (!record)
+        return;
+    if (!m_document->rowOnOpenPicture(row)) {
+        commands::openPictureAt(*this, record->path);
+    } else if (m_wing) {
+        m_wing->show();
+        m_wing->raise();
+    }
+}
+
+void Venalis::showShapeMarks()
+{
+    if (m_wing)
+        m_wing->setShapeMarks(m_shapeWatch->marks());
+}
+
+void Venalis::followNextJunction()
+{
+    if (!m_main || !m_main->followNextJunction() || !m_wing || !m_document->picture())
+        return;
+    if (const auto next = m_shapeWatch->marks().next)
+        followPoint(*m_viewport, *next);
 }
 
 MainWindow *Venalis::existingMainWindow() const

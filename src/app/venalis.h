@@ -24,6 +24,8 @@ class SplashWindow;
 class PictureOpening;
 class QWidget;
 class JournalKeeper;
+class ShapeWatch;
+class CheckWingsWindow;
 
 class Venalis : public QObject
 {
@@ -37,6 +39,8 @@ public:
     SettingsStore &settings() const { return m_settings; }
     MeasurementDocument &document() const { return *m_document; }
     PictureViewport &viewport() const { return *m_viewport; }
+    // The shape check of the table, kept current as the wings change.
+    ShapeWatch &shapeWatch() const { return *m_shapeWatch; }
 
     // The standard scroll bar thickness in twips, taken by the splash at every creation.
     std::int16_t scrollbarsize() const { return m_scrollbarsize; }
@@ -54,6 +58,8 @@ public:
     NavigationWindow *naviWindow();
     // The splash at start, or the About box once the main window is up.
     SplashWindow *splash();
+    // The Check wings window, made by its command.
+    CheckWingsWindow *checkWingsWindow();
 
     MainWindow *existingMainWindow() const;
     PictureWindow *existingWingWindow() const;
@@ -85,6 +91,10 @@ private:
     void pictureLoadingChanged(bool loading);
     // Files dropped on the window open as the open commands open them.
     void acceptFileDrops(QWidget *window);
+    // The shape check's marks on the picture window, and the view following the next junction.
+    void showShapeMarks();
+    void followNextJunction();
+    void chooseWing(int row);
 
     Desktop &m_desktop;
     SettingsStore &m_settings;
@@ -98,6 +108,8 @@ private:
     QPointer<GuideWindow> m_guide;
     QPointer<NavigationWindow> m_navi;
     QPointer<SplashWindow> m_splash;
+    QPointer<CheckWingsWindow> m_checkWings;
+    ShapeWatch *m_shapeWatch = nullptr;
     // The companions that minimising the main window minimised, for its restoring.
     QList<QPointer<QWidget>> m_minimisedCompanions;
     PictureOpening *m_pictureOpening = nullptr;

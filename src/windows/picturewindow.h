@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QScrollBar;
+struct ShapeMarks;
 class PictureBox;
 struct WindowContext;
 
@@ -54,6 +55,8 @@ public:
     void fitPicture();
     // Whether the junctions placed on the picture are drawn (and can be dragged).
     void setShowPlacedJunctions(bool show);
+    // The shape check's marks on the picture (shown with the placed junctions).
+    void setShapeMarks(const ShapeMarks &marks);
 
 Q_SIGNALS:
     // Any mouse button on the picture, at the picture pixel under the pointer.

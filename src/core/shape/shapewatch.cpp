@@ -74,3 +74,18 @@ QList<QPointF> ShapeWatch::namedJunctionPoints(int row) const
     }
     return points;
 }
+
+ShapeMarks ShapeWatch::marks() const
+{
+    ShapeMarks marks;
+    if (!m_document.picture())
+        return marks;
+    const int row = m_document.row();
+    if (!wing::junctionPoint(m_document.rowValues(row), m_document.cursorJunction(), QLocale()))
+        marks.next = predictedNext();
+    for (int other = 1; other <= wing::Rows; ++other) {
+        if (m_document.rowOnOpenPicture(other))
+            marks.named << namedJunctionPoints(other);
+    }
+    return marks;
+}

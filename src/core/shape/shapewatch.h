@@ -4,6 +4,7 @@
 // picture. It never changes a wing.
 #pragma once
 
+#include "core/shape/shapemarks.h"
 #include "core/shape/wingcheck.h"
 
 #include <QObject>
@@ -29,6 +30,10 @@ public:
     // The places of the junctions the check names for a row (the swapped pair, the junction
     // out of place), for marking them on the picture.
     QList<QPointF> namedJunctionPoints(int row) const;
+
+    // What the picture window marks on the open picture: the predicted place of the cursor's
+    // junction while it is not placed yet, and the named junctions of the wings measured on it.
+    ShapeMarks marks() const;
 
     // Checks the table again now.
     void recheck();
