@@ -133,7 +133,7 @@ std::optional<Points> procrustesMean(const QList<Points> &shapes)
     for (int round = 0; round < 50; ++round) {
         Points next = alignedAverage(unit, mean);
         next = rotated(next, rotationOnto(next, mean));
-        const bool settled = squaredDistance(next, mean) < 1e-20;
+        const bool settled = squaredDistance(next, mean) < 1e-18;
         mean = next;
         if (settled)
             break;
