@@ -137,6 +137,20 @@ private Q_SLOTS:
         QCOMPARE(flaggedWings(c), QList<int> {bad});
     }
 
+    void mostWingsWrongAmongFewAreStillFlagged()
+    {
+        // Two of three wings with A and B exchanged carry the median with them; the guide
+        // drawing still says they are wrong.
+        SyntheticWings made(17);
+        QList<Points> table = made.wings(3);
+        table[0] = shape::swapped(table.at(0), 1, 2);
+        table[2] = shape::swapped(table.at(2), 1, 2);
+        const shape::Check c = check(table);
+        QCOMPARE(flaggedWings(c), (QList<int> {1, 3}));
+        QCOMPARE(c.verdict(1)->status, Status::Swapped);
+        QCOMPARE(c.verdict(3)->junctions, (QList<int> {1, 2}));
+    }
+
     void displacedJunctionIsNamed_data()
     {
         QTest::addColumn<int>("junction");

@@ -16,6 +16,9 @@ constexpr double ownReferenceFloor = 0.03;
 // the drawing is the reference, a wing is only flagged well beyond the others' distance.
 constexpr double guideReferenceFloor = 0.05;
 constexpr double guideReferenceRatio = 1.5;
+// With a few wings, most of them may be wrong and carry the median with them; however the
+// drawing differs from real wings, no right wing lies this far from it.
+constexpr double guideReferenceCeiling = 0.3;
 // The modified z-score beyond which a size is unlike the others' (Iglewicz and Hoaglin).
 constexpr double sizeScoreLimit = 3.5;
 constexpr double madToSigma = 0.6745;
@@ -209,6 +212,8 @@ Check checkWings(const QList<WingInput> &wings, const QLocale &locale)
         ? std::max(middle + guideReferenceFloor, guideReferenceRatio * middle)
         : middle + ownReferenceFloor;
     check.limit = std::max(q3 + 1.5 * (q3 - q1), floor);
+    if (check.referenceIsGuide)
+        check.limit = std::min(check.limit, guideReferenceCeiling);
 
     for (qsizetype k = 0; k < shapes.size(); ++k) {
         Verdict &v = check.verdicts[complete.at(k)];
