@@ -53,19 +53,24 @@ void checkTime(const char *what, const QList<shape::WingInput> &wings)
         what, median(times), times.constLast());
 }
 
-void falseFlags()
+void falseFlags(int fewest, int most)
 {
+    // Sizes drawn evenly from 400 to 1200 pixels: the size rule finds some far from the rest.
     int flagged = 0;
+    int bySize = 0;
     int total = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SyntheticWings made(seed);
-        const int n = 5 + int(seed % 46);
-        for (const shape::Verdict &v : shape::checkWings(table(made, n), QLocale::c()).verdicts)
+        const int n = fewest + int(seed % unsigned(most - fewest + 1));
+        for (const shape::Verdict &v : shape::checkWings(table(made, n), QLocale::c()).verdicts) {
             flagged += v.flagged() ? 1 : 0;
+            bySize += v.status == shape::Status::Size ? 1 : 0;
+        }
         total += n;
     }
-    std::printf("clean wings flagged (noise 1%% of centroid size): %d of %d, %.2f%%\n", flagged, total,
-        100.0 * flagged / total);
+    std::printf("clean wings flagged in tables of %d to %d (noise 1%% of centroid size): %d of %d, %.2f%% "
+                "(%d of them for their size)\n",
+        fewest, most, flagged, total, 100.0 * flagged / total, bySize);
 }
 
 void predictionErrors()
@@ -106,7 +111,8 @@ int main()
     SyntheticWings made(1);
     checkTime("whole pixels as recorded", recordedTable(made, wing::Rows));
     checkTime("values with decimals", table(made, wing::Rows));
-    falseFlags();
+    falseFlags(1, int(shape::wingsForOwnReference) - 1);
+    falseFlags(int(shape::wingsForOwnReference), wing::Rows);
     predictionErrors();
     return 0;
 }

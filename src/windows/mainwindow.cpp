@@ -314,6 +314,12 @@ void MainWindow::createGrid()
         m_grid->setCurrentIndex(cell);
         m_grid->scrollTo(cell);
     });
+    // A warning mark on a row's number widens the column of numbers: the grid fits again.
+    connect(m_document.model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        const QHeaderView *numbers = m_grid->verticalHeader();
+        if (orientation == Qt::Vertical && numbers->sizeHint().width() != numbers->width())
+            sizegrid();
+    });
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             m_document.click();

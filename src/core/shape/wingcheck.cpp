@@ -13,7 +13,7 @@ namespace {
 // a wing's natural variation plus the clicking, in units of its centroid size.
 constexpr double ownReferenceFloor = 0.03;
 // Real wings differ from the guide's drawing more than from one another, and alike: while
-// the drawing is the reference, a wing is only flagged well beyond the others' distance.
+// the drawing is the reference, a wing is only flagged well beyond the nearer wings' distance.
 constexpr double guideReferenceFloor = 0.05;
 constexpr double guideReferenceRatio = 1.5;
 // With a few wings, most of them may be wrong and carry the median with them; however the
@@ -208,12 +208,14 @@ Check checkWings(const QList<WingInput> &wings, const QLocale &locale)
     const double q1 = quantile(distances, 0.25);
     const double middle = quantile(distances, 0.5);
     const double q3 = quantile(distances, 0.75);
-    const double floor = check.referenceIsGuide
-        ? std::max(middle + guideReferenceFloor, guideReferenceRatio * middle)
-        : middle + ownReferenceFloor;
-    check.limit = std::max(q3 + 1.5 * (q3 - q1), floor);
-    if (check.referenceIsGuide)
-        check.limit = std::min(check.limit, guideReferenceCeiling);
+    if (check.referenceIsGuide) {
+        // Among a few wings the wrong ones widen the quartiles' spread and may be half the
+        // table: the right ones, which lie alike from the drawing, are the lower quartile.
+        check.limit
+            = std::min(std::max(q1 + guideReferenceFloor, guideReferenceRatio * q1), guideReferenceCeiling);
+    } else {
+        check.limit = std::max(q3 + 1.5 * (q3 - q1), middle + ownReferenceFloor);
+    }
 
     for (qsizetype k = 0; k < shapes.size(); ++k) {
         Verdict &v = check.verdicts[complete.at(k)];
