@@ -1,12 +1,16 @@
 // The shape check and the junction prediction on made-up tables: a mean shape that is not the
 // guide drawing, random size, turn and place, noise of 1% of the centroid size.
+#include "core/exchange/commandlineexport.h"
+#include "core/exchange/companionfile.h"
 #include "core/guide/guidedrawing.h"
 #include "core/shape/junctionprediction.h"
 #include "core/shape/shapemaths.h"
 #include "core/shape/wingcheck.h"
 #include "support/syntheticwings.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <numbers>
@@ -252,6 +256,53 @@ private Q_SLOTS:
         QCOMPARE(c.verdict(4)->status, Status::Incomplete);
         QCOMPARE(c.verdict(4)->reason, QStringLiteral("A value is not a number"));
         QCOMPARE(flaggedWings(c), (QList<int> {2, 4}));
+    }
+
+    void dataFileCheckReadsTheCompanion()
+    {
+        // Twelve wings on scans at 300 pixels per millimetre, the fifth mirrored; the last
+        // line stops after junction C and has no picture.
+        SyntheticWings made(8);
+        QByteArray bytes;
+        exchange::RowPictures pictures;
+        QTemporaryDir dir;
+        for (int line = 1; line <= 12; ++line) {
+            Points w = made.wing();
+            if (line == 5)
+                w = shape::mirrored(w);
+            QStringList values = SyntheticWings::values(w);
+            if (line == 12)
+                values = values.mid(0, wing::yColumn(3));
+            else
+                pictures.insert(line,
+                    {dir.filePath(QStringLiteral("wing%1.jpg").arg(line)), QSize(3000, 2000), 300, 300});
+            bytes += values.join(QLatin1Char('\t')).toLatin1() + (line < 12 ? "\r\n" : "");
+        }
+        const QString path = dir.filePath(QStringLiteral("wings.bee"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(!exchange::writeCompanion(path, bytes, pictures));
+
+        const exchange::CommandLineCheck result = exchange::checkDataFile(path);
+        QVERIFY(!result.error);
+        QVERIFY2(result.notes.isEmpty(), qPrintable(result.notes.join(QLatin1Char('\n'))));
+        const QList<QByteArray> lines = result.csv.split('\n');
+        QCOMPARE(lines.size(), 14); // header, twelve wings, nothing after the last line end
+        QCOMPARE(
+            lines.at(0), QByteArray("wing,status,distance,centroid_size_px,centroid_size_mm,junctions\r"));
+        QVERIFY(lines.at(5).startsWith("5,mirrored,"));
+        QVERIFY(lines.at(5).endsWith(",\r"));
+        QCOMPARE(lines.at(12), QByteArray("12,incomplete,,,,\r"));
+        // Size in millimetres: pixels over 300.
+        const QList<QByteArray> first = lines.at(1).chopped(1).split(',');
+        QCOMPARE(first.at(1), QByteArray("ok"));
+        QVERIFY(std::abs(first.at(4).toDouble() - first.at(3).toDouble() / 300) < 0.001);
+
+        const exchange::CommandLineCheck missing
+            = exchange::checkDataFile(dir.filePath(QStringLiteral("none.bee")));
+        QVERIFY(missing.error);
+        QVERIFY(missing.error->contains(QStringLiteral("none.bee")));
     }
 
     void predictionFollowsThePlacedJunctions()

@@ -4,6 +4,7 @@
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/shape/shapewatch.h"
+#include "core/shell/desktop.h"
 #include "core/view/pictureviewport.h"
 #include "support/syntheticwings.h"
 #include "support/testapp.h"
@@ -118,6 +119,12 @@ private Q_SLOTS:
         // The list follows the table.
         document.setText(6, 1, QString());
         QCOMPARE(list->item(5, 5)->text(), QStringLiteral("incomplete"));
+
+        // It closes with the main window, so that the program can end.
+        QPointer<CheckWingsWindow> closing = check;
+        t.desktop.expectMessage(QStringLiteral("Discard data"), Desktop::Answer::Yes);
+        main->close();
+        QTRY_VERIFY(!closing);
     }
 
     void followBringsTheNextJunctionIntoView_data()

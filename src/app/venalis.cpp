@@ -164,6 +164,9 @@ void Venalis::closeCompanions()
         m_guide->close();
     if (m_navi)
         m_navi->close();
+    // The program ends with its last window: the list of checked wings goes too.
+    if (m_checkWings)
+        m_checkWings->close();
 }
 
 void Venalis::minimiseCompanions()
