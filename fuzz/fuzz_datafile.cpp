@@ -3,6 +3,7 @@
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
 #include "core/measure/measurementtable.h"
+#include "core/wing/wingtable.h"
 #include "fuzzsupport.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(read.rows.isEmpty() && read.droppedValues == 0, "a refused file yields nothing");
         return 0;
     }
-    check(read.rows.size() <= datafile::MaxRows, "at most 50 rows");
+    check(read.rows.size() <= wing::Rows, "at most 50 rows");
     check(read.droppedValues >= 0, "dropped values are counted up");
     check(read.rows.isEmpty() == bytes.isEmpty(), "bytes give at least one row");
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<QStringList> complete;
     for (qsizetype i = 0; i < read.rows.size(); ++i) {
         const QStringList &values = read.rows.at(i);
-        check(!values.isEmpty() && values.size() <= datafile::MaxValues, "one to fourteen values a row");
+        check(!values.isEmpty() && values.size() <= wing::Columns, "one to fourteen values a row");
         bool full = values.size() == MeasurementTable::Columns;
         for (qsizetype j = 0; j < values.size(); ++j) {
             check(holdsNoLineBreakOrControl(values.at(j)), "values are single-byte text without controls");

@@ -71,4 +71,34 @@ png[29:33] = struct.pack(">I", zlib.crc32(bytes(png[12:29])))
 write("absurd.png", bytes(png))
 EOF
 
-du -cb "$data" "$pictures" | tail -n 1
+# Picture companions in the form the program writes them (keys in order, four-space indent),
+# with "$SUM" where the data file's checksum goes: the companion target puts it in.
+companions=corpus/companion
+rm -rf "$companions"
+mkdir -p "$companions"
+python3 - "$companions" <<'EOF'
+import json, sys
+folder = sys.argv[1]
+
+def wing(line, picture, width, height, ppmm=None, mixed=False):
+    entry = {"line": line, "picture": picture, "width": width, "height": height, "mixed": mixed}
+    if ppmm:
+        entry["pixelsPerMillimetreX"], entry["pixelsPerMillimetreY"] = ppmm
+    return entry
+
+def write(name, wings, checksum="$SUM", version=1):
+    root = {"format": "venalis-pictures", "version": version, "dataSha256": checksum, "wings": wings}
+    text = json.dumps(root, indent=4, sort_keys=True, ensure_ascii=False) + "\n"
+    open(f"{folder}/{name}", "wb").write(text.encode())
+
+write("two-wings.pictures", [wing(1, "scans/Flügel 1, links.jpg", 1600, 1200, (23.62204724409449, 23.62204724409449)),
+                             wing(2, "wing2.bmp", 640, 480, None, True)])
+write("non-square.pictures", [wing(1, "../other/w1.tif", 2400, 1800, (23.6, 11.8))])
+write("colon-name.pictures", [wing(50, ":x", 8, 6)])
+write("absolute.pictures", [wing(3, "/scans/w3.jpg", 8, 6)])
+write("no-wings.pictures", [])
+write("stale.pictures", [wing(1, "w1.jpg", 8, 6)], checksum="00")
+write("later-version.pictures", [wing(1, "w1.jpg", 8, 6)], version=2)
+EOF
+
+du -cb "$data" "$pictures" "$companions" | tail -n 1

@@ -14,7 +14,7 @@ seconds=${1:-60}
 seed=${FUZZ_SEED:-1}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture fuzz_settings)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_datafile fuzz_picture fuzz_settings fuzz_companion)
 
 build="build-fuzz"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
@@ -30,6 +30,7 @@ options() {
     fuzz_datafile) echo "-max_len=40000 -rss_limit_mb=1024 -timeout=10 -dict=fuzz/datafile.dict" ;;
     fuzz_picture) echo "-max_len=8192 -rss_limit_mb=2560 -timeout=30" ;;
     fuzz_settings) echo "-max_len=4096 -rss_limit_mb=1024 -timeout=10" ;;
+    fuzz_companion) echo "-max_len=16384 -rss_limit_mb=1024 -timeout=10 -dict=fuzz/companion.dict" ;;
     *) echo "fuzz: unknown target $1" >&2; exit 2 ;;
     esac
 }

@@ -145,7 +145,7 @@ void TestCompanion::captionsAtStart()
 {
     auto app = startedApp();
     MainWindow *main = app->venalis.mainWindow();
-    QCOMPARE(main->showGuideCaption(), QStringLiteral("Show Guide"));
+    QCOMPARE(main->showGuideCaption(), QStringLiteral("Show guide"));
     QCOMPARE(main->navigationCaption(), QStringLiteral("Show navigation window"));
     QVERIFY(!main->guideOnTop());
     QVERIFY(!main->naviOnTop());

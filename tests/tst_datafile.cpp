@@ -1,18 +1,20 @@
 // Data files: the reader and writer on their own, then the save and open commands through
 // the main window with a scripted desktop.
 #include "app/datafilecommands.h"
-#include "core/document/measurementdocument.h"
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
-#include "windows/mainwindow.h"
+#include "core/document/measurementdocument.h"
+#include "core/files/durablefile.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/failure.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
 #include "tst_datafile_fixtures.h"
+#include "windows/mainwindow.h"
 #include "windows/picturewindow.h"
 
 #include <QRandomGenerator>
+#include <cerrno>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +50,12 @@ extern "C" int fsync(int handle)
 #endif
 
 namespace {
+// The kind of a failure, whatever reason the system gave; 0 for none.
+int code(const std::optional<Failure> &failure)
+{
+    return failure ? failure->code : 0;
+}
+
 const QString saveFilter = QStringLiteral("bee files|*.bee|all files|*.*");
 const QString openFilter = QStringLiteral("bee file|*.bee|all files|*.*");
 
@@ -136,6 +144,7 @@ private Q_SLOTS:
     void saveFailureIsReportedOnceAndNotSaved_data();
     void saveFailureIsReportedOnceAndNotSaved();
     void saveOnAFullDisk();
+    void saveFailureGivesTheSystemsReason();
     void saveRefusesCharactersWithoutSingleByteForm();
     void openCancelledQuestionKeepsTheTable();
     void openCancelledDialogKeepsTheTable();
@@ -446,10 +455,11 @@ void TestDataFile::writeReplacesTheWholeFile()
     const QString file = path(QStringLiteral("replace.bee"));
     QVERIFY(writeBytes(file, QByteArray(5000, 'x')));
     const QByteArray bytes = lines({line(rowValues(1)), line(rowValues(2))});
-    QCOMPARE(datafile::writeWholeFile(file, bytes), std::nullopt);
+    QCOMPARE(files::writeDurably(file, bytes), std::nullopt);
     QCOMPARE(readBytes(file), bytes);
     // Nothing else is left in the folder.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {QStringLiteral("replace.bee")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("replace.bee")});
 }
 
 void TestDataFile::writeSyncsTheFolder()
@@ -458,7 +468,7 @@ void TestDataFile::writeSyncsTheFolder()
     const QString file = path(QStringLiteral("durable.bee"));
     QStringList synced;
     syncedPaths = &synced;
-    const auto failure = datafile::writeWholeFile(file, line(rowValues(1)));
+    const auto failure = files::writeDurably(file, line(rowValues(1)));
     syncedPaths = nullptr;
     QCOMPARE(failure, std::nullopt);
     // The new entry in the folder is on the disk, not just the file's bytes.
@@ -486,34 +496,34 @@ void TestDataFile::writeWithTheLongestNames()
     QCOMPARE(QFile::encodeName(name).size(), length);
     const QString file = path(name);
     const QByteArray first = lines({line(rowValues(1)), line(rowValues(2))});
-    QCOMPARE(datafile::writeWholeFile(file, first), std::nullopt);
+    QCOMPARE(files::writeDurably(file, first), std::nullopt);
     QCOMPARE(readBytes(file), first);
     QVERIFY(QFile::setPermissions(
         file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     // Saving over it again, shorter: replaced whole, its permissions kept, nothing left beside it.
     const QByteArray second = line(rowValues(3));
-    QCOMPARE(datafile::writeWholeFile(file, second), std::nullopt);
+    QCOMPARE(files::writeDurably(file, second), std::nullopt);
     QCOMPARE(readBytes(file), second);
     const QFileDevice::Permissions kept = QFile::permissions(file);
     QVERIFY(kept.testFlag(QFileDevice::ReadGroup));
     QVERIFY(!kept.testFlag(QFileDevice::ReadOther));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {name});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {name});
 }
 
 void TestDataFile::writeFailuresKeepThePreviousFile()
 {
     const QByteArray bytes = line(rowValues(1));
-    QCOMPARE(datafile::writeWholeFile(path(QStringLiteral("no/such/folder/x.bee")), bytes),
-        datafile::fileNotFound());
-    QCOMPARE(datafile::writeWholeFile(m_dir->path(), bytes), datafile::pathFileAccessError());
+    QCOMPARE(code(files::writeDurably(path(QStringLiteral("no/such/folder/x.bee")), bytes)),
+        datafile::fileNotFound().code);
+    QCOMPARE(code(files::writeDurably(m_dir->path(), bytes)), datafile::pathFileAccessError().code);
 
     const QByteArray old = "old\tdata";
     ReadOnlyFolder folder(path(QStringLiteral("readonly")), {{QStringLiteral("old.bee"), old}});
     QVERIFY(folder.ready());
-    QCOMPARE(datafile::writeWholeFile(folder.filePath(QStringLiteral("old.bee")), bytes),
-        datafile::permissionDenied());
-    QCOMPARE(datafile::writeWholeFile(folder.filePath(QStringLiteral("new.bee")), bytes),
-        datafile::permissionDenied());
+    QCOMPARE(code(files::writeDurably(folder.filePath(QStringLiteral("old.bee")), bytes)),
+        datafile::permissionDenied().code);
+    QCOMPARE(code(files::writeDurably(folder.filePath(QStringLiteral("new.bee")), bytes)),
+        datafile::permissionDenied().code);
     QCOMPARE(readBytes(folder.filePath(QStringLiteral("old.bee"))), old);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.bee"))));
 
@@ -521,7 +531,7 @@ void TestDataFile::writeFailuresKeepThePreviousFile()
         const QString protectedFile = path(QStringLiteral("protected.bee"));
         QVERIFY(writeBytes(protectedFile, old));
         QVERIFY(QFile::setPermissions(protectedFile, QFileDevice::ReadOwner));
-        QCOMPARE(datafile::writeWholeFile(protectedFile, bytes), datafile::permissionDenied());
+        QCOMPARE(code(files::writeDurably(protectedFile, bytes)), datafile::permissionDenied().code);
         QCOMPARE(readBytes(protectedFile), old);
     }
 }
@@ -537,12 +547,12 @@ void TestDataFile::writeOnAFullDiskKeepsThePreviousFile()
     // 4 KiB left; both what fits a write buffer and what does not are taken only in part.
     for (const int size : {30 * 1024, 8 * 1024 - 100}) {
         QVERIFY(writeBytes(path(QStringLiteral("full/filler")), QByteArray(20 * 1024, 'f')));
-        QCOMPARE(datafile::writeWholeFile(file, QByteArray(size, '2')), datafile::diskFull());
+        QCOMPARE(code(files::writeDurably(file, QByteArray(size, '2'))), datafile::diskFull().code);
         QCOMPARE(readBytes(file), old);
         QVERIFY(QFile::remove(path(QStringLiteral("full/filler"))));
     }
-    QCOMPARE(
-        QDir(path(QStringLiteral("full"))).entryList(QDir::Files), QStringList {QStringLiteral("wings.bee")});
+    QCOMPARE(QDir(path(QStringLiteral("full"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("wings.bee")});
 }
 
 void TestDataFile::saveWithNoCompleteRow()
@@ -777,6 +787,24 @@ void TestDataFile::saveOnAFullDisk()
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("61"));
     QVERIFY(!table->datasaved());
     QCOMPARE(readBytes(file), old);
+}
+
+void TestDataFile::saveFailureGivesTheSystemsReason()
+{
+    TestApp app;
+    app.presetLayouts();
+    MeasurementDocument *table = &app.startedDocument();
+    fillRow(table, 1, rowValues(1));
+    table->setDatasaved(false);
+    // One byte more than a folder entry may have: the name is at fault, not the device.
+    app.desktop.expectFileDialog(path(QString(252, QLatin1Char('w')) + QStringLiteral(".bee")));
+    app.desktop.expectMessage(generalErrorText());
+    commands::savedatafile(app.venalis);
+    QCOMPARE(app.desktop.problems(), QString());
+    QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("52"));
+    QCOMPARE(app.desktop.boxes.first().details.reason,
+        QStringLiteral("Bad file name or number: ") + qt_error_string(ENAMETOOLONG));
+    QVERIFY(!table->datasaved());
 }
 
 void TestDataFile::saveRefusesCharactersWithoutSingleByteForm()

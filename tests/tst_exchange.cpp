@@ -127,10 +127,15 @@ private Q_SLOTS:
 
     void commandLine_data();
     void commandLine();
+    void commandLineSaysWhatWasLeftOut();
+    void namesBeginningWithAColon();
+    void companionOfTheLongestNames_data();
+    void companionOfTheLongestNames();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString path(const QString &name) const { return QDir::cleanPath(m_dir->filePath(name)); }
+    // Joined as text: QDir would take a name beginning with ':' for a built-in resource.
+    QString path(const QString &name) const { return QDir::cleanPath(m_dir->path() + u'/' + name); }
     void makeFolder();
 };
 
@@ -571,6 +576,103 @@ void TestExchange::commandLine()
     QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
     QVERIFY(readBytes(path(output)).startsWith(start));
     QCOMPARE(result.notes.size(), notes);
+}
+
+void TestExchange::commandLineSaysWhatWasLeftOut()
+{
+    // 52 lines, the second of them short: two lines past the table, one incomplete row.
+    QByteArray data;
+    for (int line = 1; line <= 52; ++line) {
+        QStringList values;
+        for (int value = 1; value <= (line == 2 ? 10 : 14); ++value)
+            values << QString::number(line * 100 + value);
+        data += values.join(QLatin1Char('\t')).toLatin1() + "\r\n";
+    }
+    QVERIFY(writeBytes(path(QStringLiteral("many.bee")), data));
+    const CommandLineExport result
+        = exportDataFile(path(QStringLiteral("many.csv")), path(QStringLiteral("many.bee")));
+    QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
+    const QString notes = result.notes.join(QLatin1Char('\n'));
+    QVERIFY2(notes.contains(QStringLiteral("Lines 51 to 52")), qPrintable(notes));
+    QVERIFY2(notes.contains(QStringLiteral("Line 2 holds fewer than 14 values")), qPrintable(notes));
+    // 49 wings written: the heading and one record each.
+    QCOMPARE(readBytes(path(QStringLiteral("many.csv"))).count("\r\n"), 50);
+}
+
+void TestExchange::namesBeginningWithAColon()
+{
+    // A leading colon marks one of Qt's built-in resources; here it is only a scan's name.
+    QVERIFY(writePicture(path(QStringLiteral("b8.bmp")), "bmp", {8, 6}, 0));
+    QVERIFY(writePicture(path(QStringLiteral(":b9 colon.bmp")), "bmp", {8, 6}, 0));
+    QVERIFY(writePicture(path(QStringLiteral("b10.bmp")), "bmp", {8, 6}, 0));
+    QCOMPARE(picturesInFolder(m_dir->path()),
+        QStringList({path(QStringLiteral(":b9 colon.bmp")), path(QStringLiteral("b8.bmp")),
+            path(QStringLiteral("b10.bmp"))}));
+    const NeighbourPicture before = neighbourPicture(path(QStringLiteral("b8.bmp")), -1);
+    QCOMPARE(before.path, path(QStringLiteral(":b9 colon.bmp")));
+    QVERIFY(before.skipped.isEmpty());
+    QCOMPARE(neighbourPicture(path(QStringLiteral(":b9 colon.bmp")), 1).path, path(QStringLiteral("b8.bmp")));
+    const auto picture = readPictureRecord(path(QStringLiteral(":b9 colon.bmp")));
+    QVERIFY(picture);
+    QCOMPARE(picture->path, path(QStringLiteral(":b9 colon.bmp")));
+
+    // A companion entry ":x" stays the same file through any number of saves and opens.
+    const QString data = path(QStringLiteral("wings.bee"));
+    QVERIFY(writeBytes(data, twoWings));
+    RowPictures byLine;
+    byLine.insert(1, record(path(QStringLiteral(":x")), {640, 480}));
+    QByteArray first;
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(!writeCompanion(data, twoWings, byLine));
+        const QByteArray written = readBytes(companionPath(data));
+        QVERIFY2(written.contains("\":x\""), written.constData());
+        if (round == 0)
+            first = written;
+        QCOMPARE(written, first);
+        const CompanionRead read = readCompanion(data, twoWings);
+        QCOMPARE(read.status, CompanionStatus::Read);
+        QCOMPARE(read.pictures, byLine);
+        byLine = read.pictures;
+    }
+
+    // Names from the command line are files in the current folder.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QFile::copy(data, path(QStringLiteral(":wings.bee"))));
+    const CommandLineExport result = exportDataFile(QStringLiteral(":out.csv"), QStringLiteral(":wings.bee"));
+    QDir::setCurrent(previous);
+    QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
+    QVERIFY(readBytes(path(QStringLiteral(":out.csv"))).startsWith("picture,row"));
+}
+
+void TestExchange::companionOfTheLongestNames_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fits");
+    // The companion's name is the data file's and ".pictures", nine bytes more.
+    QTest::newRow("companion of 255 bytes") << 246 << true;
+    QTest::newRow("companion of 256 bytes") << 247 << false;
+    QTest::newRow("data file of 255 bytes") << 255 << false;
+}
+
+void TestExchange::companionOfTheLongestNames()
+{
+    QFETCH(int, length);
+    QFETCH(bool, fits);
+    const QString data = path(QString(length - 4, QLatin1Char('w')) + QStringLiteral(".bee"));
+    QVERIFY(writeBytes(data, twoWings));
+    RowPictures byLine;
+    byLine.insert(1, record(path(QStringLiteral("w1.jpg")), {64, 48}));
+    const auto failure = writeCompanion(data, twoWings, byLine);
+    if (fits) {
+        QCOMPARE(failure, std::nullopt);
+        QCOMPARE(readCompanion(data, twoWings).pictures, byLine);
+        return;
+    }
+    // Said, with the name as the cause, never as a fault of the device.
+    QVERIFY(failure);
+    QCOMPARE(failure->code, 52);
+    QVERIFY2(failure->explained().contains(QStringLiteral("too long")), qPrintable(failure->explained()));
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -317,8 +317,24 @@ private Q_SLOTS:
         QCOMPARE(t.desktop.problems(), QString());
     }
 
+    void companionWriteFailureKeepsTheSave_data()
+    {
+        QTest::addColumn<QString>("dataName");
+        QTest::addColumn<bool>("folderInTheWay");
+        QTest::addColumn<QString>("reason"); // in the warning; empty: no warning, companion saved
+        // A folder where the companion should go: it cannot be replaced.
+        QTest::newRow("a folder in the way") << "wings.bee" << true << "Path/File access error";
+        // The companion's name is nine bytes longer than the data file's.
+        QTest::newRow("companion name of 255 bytes") << QString(242, u'w') + QStringLiteral(".bee") << false << "";
+        QTest::newRow("companion name of 256 bytes")
+            << QString(243, u'w') + QStringLiteral(".bee") << false << "Bad file name or number: File name too long";
+    }
+
     void companionWriteFailureKeepsTheSave()
     {
+        QFETCH(QString, dataName);
+        QFETCH(bool, folderInTheWay);
+        QFETCH(QString, reason);
         ScanFolder folder;
         TestApp t;
         t.presetLayouts();
@@ -326,16 +342,23 @@ private Q_SLOTS:
         commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t);
-        const QString dataFile = folder.path(QStringLiteral("wings.bee"));
-        // A folder where the companion should go: it cannot be replaced.
-        QVERIFY(QDir(folder.dir.path()).mkdir(QStringLiteral("wings.bee.pictures")));
+        const QString dataFile = folder.path(dataName);
+        if (folderInTheWay)
+            QVERIFY(QDir(folder.dir.path()).mkdir(dataName + QStringLiteral(".pictures")));
         t.desktop.expectFileDialog(dataFile);
         commands::savedatafile(t.venalis);
-        QCOMPARE(t.desktop.boxes.size(), 1);
-        QVERIFY2(t.desktop.boxes.first().text.startsWith(QStringLiteral("The data file was saved, but")),
-            qPrintable(t.desktop.boxes.first().text));
         QVERIFY(document.datasaved());
         QCOMPARE(fileBytes(dataFile), document.gridtext().toLatin1());
+        if (reason.isEmpty()) {
+            QCOMPARE(t.desktop.boxes.size(), 0);
+            QVERIFY(QFileInfo(dataFile + QStringLiteral(".pictures")).isFile());
+            return;
+        }
+        // Saved or said: the user learns that the pictures' names were not kept, and why.
+        QCOMPARE(t.desktop.boxes.size(), 1);
+        const QString text = t.desktop.boxes.first().text;
+        QVERIFY2(text.startsWith(QStringLiteral("The data file was saved, but")), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
     }
 
     void exportMenuCommands_data()

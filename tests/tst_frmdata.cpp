@@ -151,7 +151,7 @@ private Q_SLOTS:
             {"savedatafile", "Save data file", QKeySequence(QStringLiteral("Ctrl+S"))},
             {"exit", "Exit", QKeySequence(QStringLiteral("Ctrl+Q"))},
             {"Export", "Export data", QKeySequence(QStringLiteral("Ctrl+E"))},
-            {"Showguide", "Show Guide", {}},
+            {"Showguide", "Show guide", {}},
             {"Guideontop", "Guide always on top", {}},
             {"navigationwindow", "Show navigation window", {}},
             {"navitop", "Navigation always on top", {}},
@@ -174,7 +174,7 @@ private Q_SLOTS:
             menus << menu->text();
         QCOMPARE(menus, (QStringList {"File", "Edit", "Spreadsheet", "Window", "View", "Help"}));
         const char *tooltips[] = {"Open file of scanned wing", "New data file", "Open data file",
-            "Save data file", "Export data to spreadheet"};
+            "Save data file", "Export data to spreadsheet"};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(action(main, qPrintable(QStringLiteral("Button%1").arg(i + 1)))->toolTip(),
                 QLatin1String(tooltips[i]));

@@ -2,10 +2,13 @@
 // fuzz/regressions, and the same faults in fixtures made here for each picture format. A
 // cut-off picture must be refused, never shown with its lost part filled in; a whole one must
 // still open, whatever the checks for cuts look at.
+#include "core/exchange/companionfile.h"
 #include "core/picture/pictureloader.h"
 #include "support/testpictures.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QImageWriter>
 #include <QtEndian>
 #include <QtTest>
@@ -94,6 +97,8 @@ private Q_SLOTS:
     void initTestCase();
     void fuzzerFindings_data();
     void fuzzerFindings();
+    void companionFindings_data();
+    void companionFindings();
     void cutOffPicturesRefused_data();
     void cutOffPicturesRefused();
     void wholePicturesOpen_data();
@@ -163,6 +168,33 @@ void TestFuzzRegressions::fuzzerFindings()
     QVERIFY(damaged.failure);
     QCOMPARE(damaged.failure->code, Failure::InvalidPicture);
     QCOMPARE(damaged.failure->description, description);
+}
+
+void TestFuzzRegressions::companionFindings_data()
+{
+    QTest::addColumn<QString>("input");
+    const QStringList inputs = QDir(regression(QStringLiteral("companion"))).entryList(QDir::Files, QDir::Name);
+    for (const QString &input : inputs)
+        QTest::newRow(qPrintable(input)) << QStringLiteral("companion/") + input;
+}
+
+// Each input as the companion fuzzer takes it: "$SUM" stands for the data file's checksum.
+// A picture ":x" was read as one of Qt's resources and came back different on each save.
+void TestFuzzRegressions::companionFindings()
+{
+    QFETCH(QString, input);
+    const QByteArray data = "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14";
+    const QString folder = QStringLiteral("/fuzz/wings");
+    QByteArray companion = fileBytes(regression(input));
+    companion.replace("$SUM", QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    const exchange::CompanionRead read = exchange::parseCompanion(companion, data, folder);
+    QCOMPARE(read.status, exchange::CompanionStatus::Read);
+    QVERIFY(!read.pictures.isEmpty());
+    for (const exchange::PictureRecord &picture : read.pictures)
+        QVERIFY2(picture.path.startsWith(folder + u'/'), qPrintable(picture.path));
+    const QByteArray again = exchange::companionBytes(data, read.pictures, folder);
+    QCOMPARE(exchange::parseCompanion(again, data, folder).pictures, read.pictures);
+    QCOMPARE(exchange::companionBytes(data, read.pictures, folder), again);
 }
 
 void TestFuzzRegressions::cutOffPicturesRefused_data()

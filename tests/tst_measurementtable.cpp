@@ -1,7 +1,8 @@
-// The measurement table: emptying, the cursor and its colour, the grid text, a click on a
-// cell, and the grid's sizing.
+// The measurement table: the wing's definition, emptying, the cursor and its colour, the grid
+// text, a click on a cell, and the grid's sizing.
 #include "core/measure/gridsizing.h"
 #include "core/measure/measurementtable.h"
+#include "core/wing/wingtable.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -34,6 +35,65 @@ class TestMeasurementTable : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void columnsAndJunctionsMapBothWays()
+    {
+        for (int junction = 1; junction <= wing::Junctions; ++junction) {
+            QCOMPARE(wing::junctionOfColumn(wing::xColumn(junction)), junction);
+            QCOMPARE(wing::junctionOfColumn(wing::yColumn(junction)), junction);
+            QVERIFY(!wing::isYColumn(wing::xColumn(junction)));
+            QVERIFY(wing::isYColumn(wing::yColumn(junction)));
+            QCOMPARE(wing::junctionOfLetter(wing::junctionLetter(junction)), junction);
+            QCOMPARE(wing::junctionOfLetter(wing::junctionLetter(junction).toLower()), junction);
+        }
+        QCOMPARE(wing::yColumn(wing::Junctions), wing::Columns);
+        QCOMPARE(wing::junctionOfLetter(QChar(u'A' + wing::Junctions)), 0);
+        QCOMPARE(wing::junctionOfLetter(QChar(u'@')), 0);
+    }
+
+    void filledJudgesTheWingsCells_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<int>("filled");
+        QStringList whole;
+        for (int col = 1; col <= wing::Columns; ++col)
+            whole << QString::number(col);
+        QStringList gap = whole;
+        gap[wing::yColumn(4) - 1].clear();
+        QStringList longer = whole;
+        longer << QStringLiteral("extra");
+        QTest::newRow("complete") << whole << int(wing::Filled::Complete);
+        QTest::newRow("one cell empty") << gap << int(wing::Filled::Partly);
+        QTest::newRow("short line") << whole.mid(0, wing::Columns - 1) << int(wing::Filled::Partly);
+        QTest::newRow("values past the last column do not count")
+            << longer << int(wing::Filled::Complete);
+        QTest::newRow("no values") << QStringList(wing::Columns, QString()) << int(wing::Filled::Empty);
+        QTest::newRow("no cells") << QStringList() << int(wing::Filled::Empty);
+    }
+
+    void filledJudgesTheWingsCells()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(int, filled);
+        QCOMPARE(int(wing::filled(values)), filled);
+        QCOMPARE(wing::isComplete(values), filled == int(wing::Filled::Complete));
+    }
+
+    void junctionPointReadsBothCells()
+    {
+        QStringList values(wing::Columns, QString());
+        values[wing::xColumn(3) - 1] = QStringLiteral("1324,5");
+        values[wing::yColumn(3) - 1] = QStringLiteral("524");
+        values[wing::xColumn(5) - 1] = QStringLiteral("12");
+        values[wing::xColumn(6) - 1] = QStringLiteral("12");
+        values[wing::yColumn(6) - 1] = QStringLiteral("x");
+        const QLocale german(QLocale::German);
+        QCOMPARE(wing::junctionPoint(values, 3, german), std::optional(QPointF(1324.5, 524)));
+        QCOMPARE(wing::junctionPoint(values, 5, german), std::nullopt);
+        QCOMPARE(wing::junctionPoint(values, 6, german), std::nullopt);
+        QCOMPARE(wing::junctionPoint(values, 0, german), std::nullopt);
+        QCOMPARE(wing::junctionPoint(values.mid(0, 4), 3, german), std::nullopt);
+    }
+
     void headingsComeFromTheFormatString()
     {
         MeasurementTable table;

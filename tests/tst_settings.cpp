@@ -98,6 +98,41 @@ private Q_SLOTS:
         QCOMPARE(store.read(QStringLiteral("frmwingheight")), QStringLiteral("8"));
     }
 
+    void damagedFileIsSetAsideAndWrittenAfresh()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Venalis.ini"));
+        const QByteArray damaged = "[screen]\nfrmdatatop=825\n[screen\nfrmdataleft=390\n";
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(damaged);
+        }
+        IniSettingsStore store(file);
+        // Said once, with where the damaged file went; every later write lands.
+        QList<Failure> failures = savescreen(store, QStringLiteral("frmwing"), 5, 6, 7, 8);
+        failures += savescreen(store, QStringLiteral("frmnavi"), 1, 2, 3, 4);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(
+            failures.first().reason.contains(QStringLiteral("damaged")), qPrintable(failures.first().reason));
+        const QStringList aside
+            = QDir(dir.path())
+                  .entryList({QStringLiteral("Venalis.ini.damaged-*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(failures.first().reason.contains(aside.first()));
+        QFile kept(dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+
+        IniSettingsStore reopened(file);
+        QCOMPARE(reopened.read(QStringLiteral("frmwingheight")), QStringLiteral("8"));
+        QCOMPARE(reopened.read(QStringLiteral("frmnavitop")), QStringLiteral("1"));
+        // What could be read of the damaged file is kept in the new one.
+        QCOMPARE(reopened.read(QStringLiteral("frmdatatop")), QStringLiteral("825"));
+        QVERIFY(!reopened.write(QStringLiteral("guideontop"), QStringLiteral("True")));
+        QVERIFY(!reopened.writeFailed());
+    }
+
     void readLayoutNeedsAllFourNumbers()
     {
         MemorySettings store;

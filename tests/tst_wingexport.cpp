@@ -174,7 +174,7 @@ PictureRecord picture(const QString &name, int height, double ppmm = 0, bool mix
     return record;
 }
 
-Wing wing(int row, const QStringList &texts, std::optional<PictureRecord> record)
+Wing wingOf(int row, const QStringList &texts, std::optional<PictureRecord> record)
 {
     return Wing {row, texts, record};
 }
@@ -195,6 +195,8 @@ private Q_SLOTS:
     void tps();
     void csv_data();
     void csv();
+    void csvFormulaInjection_data();
+    void csvFormulaInjection();
     void wingsOfTableAndFile();
 };
 
@@ -263,23 +265,23 @@ void TestWingExport::tps_data()
         = {{100, 1100}, {102, 1098}, {104, 1096}, {106, 1094}, {108, 1092}, {110, 1090}, {112, 1088}};
     const double mm600 = 25.4 / 600;
     QTest::newRow("every picture states its resolution")
-        << Wings {wing(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
-               wing(3, values(200), picture("b.jpg", 1201, 600 / 25.4))}
+        << Wings {wingOf(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
+               wingOf(3, values(200), picture("b.jpg", 1201, 600 / 25.4))}
         << "en_US" << Rows {1, 3} << Rows {} << Rows {} << QStringList {"a.jpg", "b.jpg"}
         << QList<double> {mm600, mm600} << flipped;
     QTest::newRow("one picture without resolution: no SCALE at all")
-        << Wings {wing(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
-               wing(2, values(200), picture("b.jpg", 1201))}
+        << Wings {wingOf(1, values(100), picture("a.jpg", 1201, 600 / 25.4)),
+               wingOf(2, values(200), picture("b.jpg", 1201))}
         << "en_US" << Rows {1, 2} << Rows {} << Rows {} << QStringList {"a.jpg", "b.jpg"} << QList<double> {}
         << flipped;
     QTest::newRow("wings without a picture are left out")
-        << Wings {wing(1, values(300), std::nullopt), wing(2, values(100), picture("c.jpg", 1201, 20)),
-               wing(5, values(300), std::nullopt)}
+        << Wings {wingOf(1, values(300), std::nullopt), wingOf(2, values(100), picture("c.jpg", 1201, 20)),
+               wingOf(5, values(300), std::nullopt)}
         << "en_US" << Rows {2} << Rows {1, 5} << Rows {} << QStringList {"c.jpg"} << QList<double> {0.05}
         << flipped;
     QTest::newRow("names with spaces and letters beyond ASCII")
-        << Wings {wing(7, values(100), picture("Flügel 12 rechts.jpg", 1201)),
-               wing(8, values(100), picture("żądło  2.tif", 1201))}
+        << Wings {wingOf(7, values(100), picture("Flügel 12 rechts.jpg", 1201)),
+               wingOf(8, values(100), picture("żądło  2.tif", 1201))}
         << "en_US" << Rows {7, 8} << Rows {} << Rows {}
         << QStringList {"Flügel 12 rechts.jpg", "żądło  2.tif"} << QList<double> {} << flipped;
     QStringList commas = values(100);
@@ -287,20 +289,20 @@ void TestWingExport::tps_data()
     commas[1] = QStringLiteral("0,25");
     commas[3] = QStringLiteral("1,234568e+02");
     QTest::newRow("decimal commas of a German desk")
-        << Wings {wing(1, commas, picture("a.jpg", 1000))} << "de_DE" << Rows {1} << Rows {} << Rows {}
+        << Wings {wingOf(1, commas, picture("a.jpg", 1000))} << "de_DE" << Rows {1} << Rows {} << Rows {}
         << QStringList {"a.jpg"} << QList<double> {}
         << Points {{100.5, 999.75}, {102, 1000 - 123.4568}, {104, 895}, {106, 893}, {108, 891}, {110, 889},
                {112, 887}};
     QTest::newRow("mixed pictures are named")
-        << Wings {wing(4, values(100), picture("a.jpg", 1201, 0, true))} << "en_US" << Rows {4} << Rows {}
+        << Wings {wingOf(4, values(100), picture("a.jpg", 1201, 0, true))} << "en_US" << Rows {4} << Rows {}
         << Rows {4} << QStringList {"a.jpg"} << QList<double> {} << flipped;
     QStringList broken = values(100);
     broken[5] = QStringLiteral("x");
     QTest::newRow("a value that is not a number")
-        << Wings {wing(1, broken, picture("a.jpg", 1201)), wing(2, values(100), picture("b.jpg", 1201))}
+        << Wings {wingOf(1, broken, picture("a.jpg", 1201)), wingOf(2, values(100), picture("b.jpg", 1201))}
         << "en_US" << Rows {2} << Rows {} << Rows {} << QStringList {"b.jpg"} << QList<double> {} << flipped;
     QTest::newRow("nothing to export")
-        << Wings {wing(1, values(1), std::nullopt)} << "en_US" << Rows {} << Rows {1} << Rows {}
+        << Wings {wingOf(1, values(1), std::nullopt)} << "en_US" << Rows {} << Rows {1} << Rows {}
         << QStringList {} << QList<double> {} << Points {};
 }
 
@@ -362,17 +364,26 @@ void TestWingExport::csv_data()
           };
     QStringList asRead = plain;
     asRead[0] = QStringLiteral("100.5");
-    QTest::newRow("plain") << Wings {wing(1, plain, picture("a.jpg", 1200, 20))} << "en_US"
+    QTest::newRow("plain") << Wings {wingOf(1, plain, picture("a.jpg", 1200, 20))} << "en_US"
                            << QList<QStringList> {line("a.jpg", 1, plain, {"2000", "1200", "20"})};
     QTest::newRow("comma, quote and non-ASCII in a name, German decimals")
-        << Wings {wing(2, commas, picture("Flügel \"7\", links.jpg", 900, 600 / 25.4)),
-               wing(9, plain, std::nullopt)}
+        << Wings {wingOf(2, commas, picture("Flügel \"7\", links.jpg", 900, 600 / 25.4)),
+               wingOf(9, plain, std::nullopt)}
         << "de_DE"
         << QList<QStringList> {line("Flügel \"7\", links.jpg", 2, asRead, {"2000", "900", "23.62204724"}),
                line("", 9, plain, {"", "", ""})};
-    QTest::newRow("line end in a name")
-        << Wings {wing(3, plain, picture("two\nlines.jpg", 5))} << "en_US"
-        << QList<QStringList> {line("two\nlines.jpg", 3, plain, {"2000", "5", ""})};
+    // Control characters become underscores, as in a TPS file: a NUL ends a field in many
+    // readers, a line end splits a record in a careless one.
+    QTest::newRow("line end and NUL in a name")
+        << Wings {wingOf(
+               3, plain, picture(QStringLiteral("two\nlines") + QChar(0) + QStringLiteral(".jpg"), 5))}
+        << "en_US" << QList<QStringList> {line("two_lines_.jpg", 3, plain, {"2000", "5", ""})};
+    QStringList negative = plain;
+    negative[0] = QStringLiteral("-12.5");
+    negative[3] = QStringLiteral("-3");
+    QTest::newRow("negative coordinates stay numbers")
+        << Wings {wingOf(4, negative, picture("a.jpg", 1200))} << "en_US"
+        << QList<QStringList> {line("a.jpg", 4, negative, {"2000", "1200", ""})};
 }
 
 void TestWingExport::csv()
@@ -388,6 +399,50 @@ void TestWingExport::csv()
         QStringList({"picture", "row", "Ax", "Ay", "Bx", "By", "Cx", "Cy", "Dx", "Dy", "Ex", "Ey", "Fx", "Fy",
             "Gx", "Gy", "width", "height", "pixels_per_mm"}));
     QCOMPARE(read->mid(1), records);
+}
+
+void TestWingExport::csvFormulaInjection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("read"); // the field as a CSV reader gives it
+    QTest::addColumn<QByteArray>("written"); // the record's first bytes
+
+    QTest::newRow("=") << "=2+3.jpg"
+                       << "'=2+3.jpg" << QByteArray("\"'=2+3.jpg\",");
+    QTest::newRow("+") << "+1.jpg"
+                       << "'+1.jpg" << QByteArray("\"'+1.jpg\",");
+    QTest::newRow("-") << "-cmd.jpg"
+                       << "'-cmd.jpg" << QByteArray("\"'-cmd.jpg\",");
+    QTest::newRow("@") << "@SUM(A1).jpg"
+                       << "'@SUM(A1).jpg" << QByteArray("\"'@SUM(A1).jpg\",");
+    QTest::newRow("a live link") << "=HYPERLINK(\"evil.example\",\"y\").jpg"
+                                 << "'=HYPERLINK(\"evil.example\",\"y\").jpg"
+                                 << QByteArray("\"'=HYPERLINK(\"\"evil.example\"\",\"\"y\"\").jpg\",");
+    // A leading TAB or CR is a control character, and goes before it could start a formula.
+    QTest::newRow("TAB") << "\t=1.jpg"
+                         << "_=1.jpg" << QByteArray("_=1.jpg,");
+    QTest::newRow("CR") << "\r=1.jpg"
+                        << "_=1.jpg" << QByteArray("_=1.jpg,");
+    QTest::newRow("a plain number") << "-12.5"
+                                    << "-12.5" << QByteArray("-12.5,");
+    QTest::newRow("= inside") << "a=b.jpg"
+                              << "a=b.jpg" << QByteArray("a=b.jpg,");
+}
+
+void TestWingExport::csvFormulaInjection()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, read);
+    QFETCH(QByteArray, written);
+    const WingExport result = csvExport({wingOf(1, values(100), picture(name, 1200))}, QLocale(QLocale::C));
+    QString problem;
+    const auto records = readCsv(result.bytes, &problem);
+    QVERIFY2(records, qPrintable(problem));
+    QCOMPARE(records->at(1).first(), read);
+    const QByteArray record = result.bytes.mid(result.bytes.indexOf("\r\n") + 2);
+    QVERIFY2(record.startsWith(written), record.constData());
+    // The coordinates after it are numbers as before.
+    QCOMPARE(records->at(1).mid(2, 14), values(100));
 }
 
 void TestWingExport::wingsOfTableAndFile()

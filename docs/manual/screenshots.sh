@@ -146,7 +146,7 @@ sleep 0.5
 # The sample picture, the guide and the navigation window.
 wing=
 if file_dialog ctrl+o "$sample" && wing=$(window "$sample" 5); then
-    menu 3 0 # Window > Show Guide
+    menu 3 0 # Window > Show guide
     guide=$(window "Guide - Next point to select" 3)
     menu 3 2 # Window > Show navigation window
     navi=$(window "Navigation" 3)

@@ -6,10 +6,12 @@
 #include "core/datafile/spreadsheetexport.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/companionfile.h"
+#include "core/files/durablefile.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
+#include "core/wing/wingtable.h"
 #include "windows/picturewindow.h"
 
 #include <QDir>
@@ -34,11 +36,8 @@ void readDataFileInto(Venalis &app, const QString &name);
 QList<int> incompleteRows(const MeasurementDocument &document)
 {
     QList<int> rows;
-    for (int row = 1; row <= MeasurementTable::Rows; ++row) {
-        int filled = 0;
-        for (int col = 1; col <= MeasurementTable::Columns; ++col)
-            filled += document.text(row, col).isEmpty() ? 0 : 1;
-        if (filled > 0 && filled < MeasurementTable::Columns)
+    for (int row = 1; row <= wing::Rows; ++row) {
+        if (wing::filled(document.rowValues(row)) == wing::Filled::Partly)
             rows << row;
     }
     return rows;
@@ -65,9 +64,10 @@ void writePictureCompanion(Venalis &app, const QString &name, const QByteArray &
     const exchange::RowPictures byLine
         = exchange::picturesByLine(exchange::completeRows(document.table()), document.rowPictureRecords());
     if (const auto failure = exchange::writeCompanion(name, bytes, byLine)) {
-        app.desktop().message(QStringLiteral("The data file was saved, but the names of its pictures could not be "
-                                             "written to %1: %2")
-                                  .arg(QFileInfo(exchange::companionPath(name)).fileName(), failure->description),
+        app.desktop().message(
+            QStringLiteral("The data file was saved, but the names of its pictures could not be "
+                           "written to %1: %2")
+                .arg(QFileInfo(exchange::companionPath(name)).fileName(), failure->explained()),
             saveTitle, Desktop::Buttons::Ok, Desktop::Icon::Warning);
     }
 }
@@ -136,7 +136,7 @@ void writedatafile(Venalis &app)
         if (answer != Desktop::Answer::Ok)
             return;
     }
-    if (const auto failure = datafile::writeWholeFile(*name, *bytes)) {
+    if (const auto failure = files::writeDurably(*name, *bytes)) {
         // One report, and the table stays unsaved: the data are still only in the table.
         if (failure->code == Failure::FileNotFound)
             reportFileNotFound(desktop);

@@ -66,10 +66,7 @@ void Contents(Venalis &app)
 void About(Venalis &app)
 {
     // Windows that do not exist yet are created here, hidden; they stay hidden.
-    app.wingWindow()->setEnabled(false);
-    app.guideWindow()->setEnabled(false);
-    app.mainWindow()->setEnabled(false);
-    app.naviWindow()->setEnabled(false);
+    app.setWindowsEnabled(false);
     // With the main window visible the splash waits for a click or a key; its closing
     // enables every window again.
     SplashWindow *splash = app.splash();

@@ -2,12 +2,12 @@
 
 #include "app/venalis.h"
 #include "core/app/commandline.h"
+#include "core/files/userpath.h"
 #include "app/datafilecommands.h"
 #include "windows/splashwindow.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
 
-#include <QFileInfo>
 
 void openFiles(Venalis &app, const QStringList &files)
 {
@@ -39,7 +39,7 @@ void openFilesAfterSplash(Venalis &app, const QStringList &files)
         return;
     QStringList absolute;
     for (const QString &file : files)
-        absolute << QFileInfo(file).absoluteFilePath();
+        absolute << files::absoluteUserPath(file);
     SplashWindow *splash = app.existingSplash();
     if (!splash) {
         openFiles(app, absolute);

@@ -156,14 +156,33 @@ void Venalis::mainWindowClosing(bool *keep)
     }
 }
 
+QList<QWidget *> Venalis::companions()
+{
+    return {wingWindow(), guideWindow(), naviWindow()};
+}
+
+QList<QWidget *> Venalis::existingCompanions() const
+{
+    QList<QWidget *> existing;
+    for (QWidget *companion : {static_cast<QWidget *>(m_wing), static_cast<QWidget *>(m_guide),
+             static_cast<QWidget *>(m_navi)}) {
+        if (companion)
+            existing << companion;
+    }
+    return existing;
+}
+
+void Venalis::setWindowsEnabled(bool enabled)
+{
+    mainWindow()->setEnabled(enabled);
+    for (QWidget *companion : companions())
+        companion->setEnabled(enabled);
+}
+
 void Venalis::closeCompanions()
 {
-    if (m_wing)
-        m_wing->close();
-    if (m_guide)
-        m_guide->close();
-    if (m_navi)
-        m_navi->close();
+    for (QWidget *companion : existingCompanions())
+        companion->close();
     // The program ends with its last window: the list of checked wings goes too.
     if (m_checkWings)
         m_checkWings->close();
@@ -173,9 +192,8 @@ void Venalis::minimiseCompanions()
 {
     // A hidden companion stays hidden. Companions have no task-bar entry of their own, so
     // restoring the main window brings back those minimised here.
-    QWidget *companions[] = {wingWindow(), guideWindow(), naviWindow()};
     m_minimisedCompanions.clear();
-    for (QWidget *companion : companions) {
+    for (QWidget *companion : companions()) {
         if (!(companion->windowState() & Qt::WindowMinimized))
             m_minimisedCompanions << companion;
         companion->setWindowState(companion->windowState() | Qt::WindowMinimized);
@@ -303,12 +321,8 @@ void Venalis::splashClosed()
     MainWindow *main = mainWindow();
     main->show();
     main->setEnabled(true);
-    if (m_wing)
-        m_wing->setEnabled(true);
-    if (m_guide)
-        m_guide->setEnabled(true);
-    if (m_navi)
-        m_navi->setEnabled(true);
+    for (QWidget *companion : existingCompanions())
+        companion->setEnabled(true);
     // Asked from the event loop, not from inside the splash's closing: the question and a
     // picture that fails to open run event loops of their own. Files named on the command
     // line open after it.

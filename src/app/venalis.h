@@ -61,6 +61,14 @@ public:
     // The Check wings window, made by its command.
     CheckWingsWindow *checkWingsWindow();
 
+    // The windows that keep the main window company (picture, guide, navigation), in the
+    // order they close: companions() creates those that do not exist yet, hidden;
+    // existingCompanions() only looks.
+    QList<QWidget *> companions();
+    QList<QWidget *> existingCompanions() const;
+    // The main window and every companion, created where needed, enabled or not as one.
+    void setWindowsEnabled(bool enabled);
+
     MainWindow *existingMainWindow() const;
     PictureWindow *existingWingWindow() const;
     GuideWindow *existingGuideWindow() const;

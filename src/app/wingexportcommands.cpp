@@ -1,9 +1,10 @@
 #include "app/wingexportcommands.h"
 
 #include "app/venalis.h"
-#include "core/datafile/datafilewriter.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/wingexport.h"
+#include "core/files/durablefile.h"
+#include "core/files/userpath.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 
@@ -24,7 +25,7 @@ QString proposedName(const MeasurementDocument &document, const QString &extensi
     if (from.isEmpty())
         return QString();
     const QFileInfo info(from);
-    return QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('.') + extension);
+    return files::absoluteUserPath(info.completeBaseName() + QLatin1Char('.') + extension, info.absolutePath());
 }
 
 void exportWings(Venalis &app, Format format)
@@ -59,7 +60,7 @@ void exportWings(Venalis &app, Format format)
     QString name = *chosen;
     if (QFileInfo(name).suffix().isEmpty() && !QFileInfo::exists(name))
         name += QLatin1Char('.') + extension;
-    if (const auto failure = datafile::writeWholeFile(name, written.bytes)) {
+    if (const auto failure = files::writeDurably(name, written.bytes)) {
         reportFailure(desktop, *failure);
         return;
     }

@@ -52,7 +52,7 @@ const ButtonDefinition buttonDefinitions[] = {
     {MainWindow::Command::Newdatafile, 6, "New data file"},
     {MainWindow::Command::Getdatafile, 7, "Open data file"},
     {MainWindow::Command::Savedatafile, 8, "Save data file"},
-    {MainWindow::Command::Export, 2, "Export data to spreadheet"},
+    {MainWindow::Command::Export, 2, "Export data to spreadsheet"},
     {MainWindow::Command::Showguide, 4, "Guide for next wing point"},
     {MainWindow::Command::Guideontop, 3, "Next point guide on top"},
     {MainWindow::Command::Navigationwindow, 10, "Show navigation window"},
@@ -103,7 +103,7 @@ void MainWindow::createActions()
     m_exit = action("exit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
     m_export = action("Export", QStringLiteral("Export data"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    m_showguide = action("Showguide", QStringLiteral("Show Guide"));
+    m_showguide = action("Showguide", QStringLiteral("Show guide"));
     m_guideontop = action("Guideontop", QStringLiteral("Guide always on top"));
     m_navigationwindow = action("navigationwindow", QStringLiteral("Show navigation window"));
     m_navitop = action("navitop", QStringLiteral("Navigation always on top"));

@@ -166,7 +166,7 @@ sleep 0.3
 hidden "$GUIDE" || fail "pinning the guide showed it"
 until_ok 2 main_is_active || fail "pinning the hidden guide: the main window does not have the focus"
 menu_entry show-guide
-until_ok 3 shown "$GUIDE" || fail "Show Guide did not show the guide"
+until_ok 3 shown "$GUIDE" || fail "Show guide did not show the guide"
 guide=$(visible_window "$GUIDE")
 until_ok 3 above "$guide" || fail "the guide pinned while hidden came up unpinned"
 sleep 0.3

@@ -14,7 +14,7 @@ picture=$E2E_TMP/data/wing.bmp
 e2e_bmp "$picture" 900 500
 guide_title="Guide - Next point to select"
 
-# The Window menu: 0 "Show Guide", 1 "Guide always on top", 2 "Show navigation window",
+# The Window menu: 0 "Show guide", 1 "Guide always on top", 2 "Show navigation window",
 # 3 "Navigation always on top".
 window_menu() { e2e_menu 3 "$1"; }
 # geometry ID: "x y width height" of the window's client area on the screen.
@@ -41,7 +41,7 @@ open_picture() {
 }
 show_guide() {
     window_menu 0
-    e2e_window "$guide_title" || e2e_fail "Show Guide did not show the guide"
+    e2e_window "$guide_title" || e2e_fail "Show guide did not show the guide"
     guide=$E2E_ID
 }
 show_navigation() {

@@ -1,5 +1,7 @@
 #include "core/app/commandline.h"
 
+#include "core/files/userpath.h"
+
 #include <QFileInfo>
 #include <array>
 
@@ -123,8 +125,7 @@ CommandLine parse(const QStringList &arguments)
             if (request.output.isEmpty() || request.datafile.isEmpty())
                 return failed(QStringLiteral("--export needs two file names that are not empty"));
             // Writing over the data file itself would lose the measurements it holds.
-            if (QFileInfo(request.output).absoluteFilePath()
-                == QFileInfo(request.datafile).absoluteFilePath())
+            if (files::absoluteUserPath(request.output) == files::absoluteUserPath(request.datafile))
                 return failed(QStringLiteral("--export OUTPUT must not be the DATAFILE itself"));
             line.exportRequest = request;
             i += 2;

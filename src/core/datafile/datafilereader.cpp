@@ -1,5 +1,7 @@
 #include "core/datafile/datafilereader.h"
 
+#include "core/wing/wingtable.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,7 +43,7 @@ ReadResult parseDataFile(const QByteArray &bytes)
     ReadResult result;
     const qsizetype size = bytes.size();
     qsizetype start = 0;
-    while (start < size && result.rows.size() < MaxRows) {
+    while (start < size && result.rows.size() < wing::Rows) {
         qsizetype end = bytes.indexOf('\n', start);
         const bool hasLineEnd = end >= 0;
         if (!hasLineEnd)
@@ -61,15 +63,15 @@ ReadResult parseDataFile(const QByteArray &bytes)
             qsizetype tab = line.indexOf('\t', valueStart);
             const qsizetype valueEnd = tab < 0 ? line.size() : tab;
             ++count;
-            if (count <= MaxValues)
+            if (count <= wing::Columns)
                 values << QString::fromLatin1(line.sliced(valueStart, valueEnd - valueStart));
             if (tab < 0)
                 break;
             valueStart = tab + 1;
         }
-        result.droppedValues += std::max(0, count - MaxValues);
+        result.droppedValues += std::max(0, count - wing::Columns);
         result.rows << values;
-        if (count < MaxValues)
+        if (count < wing::Columns)
             result.shortLines << int(result.rows.size());
         start = hasLineEnd ? end + 1 : size;
     }
@@ -91,7 +93,7 @@ ReadResult readDataFile(const QString &path)
         return {{}, 0, file.exists() ? permissionDenied() : fileNotFound()};
     // Enough for 50 lines of the longest length with their line ends, and one byte more, so
     // that a file whose first lines are too long is seen to be so without reading all of it.
-    constexpr qint64 enough = qint64(MaxRows) * (MaxLineLength + 2) + 1;
+    constexpr qint64 enough = qint64(wing::Rows) * (MaxLineLength + 2) + 1;
     QByteArray bytes;
     bytes.reserve(std::min<qint64>(enough, std::max<qint64>(file.size(), 0)));
     while (bytes.size() < enough) {
@@ -104,7 +106,7 @@ ReadResult readDataFile(const QString &path)
         bytes += chunk;
     }
     ReadResult result = parseDataFile(bytes);
-    if (bytes.size() < enough || result.failure || result.rows.size() < MaxRows)
+    if (bytes.size() < enough || result.failure || result.rows.size() < wing::Rows)
         return result;
     // The file goes on past what was read: count all of its lines, a piece at a time.
     if (!file.seek(0))
@@ -120,7 +122,7 @@ ReadResult readDataFile(const QString &path)
     }
     if (last != '\n')
         ++lines;
-    result.linesBeyondTable = std::max<qint64>(0, lines - MaxRows);
+    result.linesBeyondTable = std::max<qint64>(0, lines - wing::Rows);
     return result;
 }
 
@@ -129,24 +131,24 @@ QString notLoadedText(const ReadResult &result)
     QStringList sentences;
     if (result.linesBeyondTable == 1) {
         sentences << QStringLiteral("Line %1 of the file was not loaded: the table holds %2 wings.")
-                         .arg(MaxRows + 1)
-                         .arg(MaxRows);
+                         .arg(wing::Rows + 1)
+                         .arg(wing::Rows);
     } else if (result.linesBeyondTable > 1) {
         sentences << QStringLiteral("Lines %1 to %2 of the file were not loaded: the table holds %3 wings.")
-                         .arg(MaxRows + 1)
-                         .arg(MaxRows + result.linesBeyondTable)
-                         .arg(MaxRows);
+                         .arg(wing::Rows + 1)
+                         .arg(wing::Rows + result.linesBeyondTable)
+                         .arg(wing::Rows);
     }
     if (result.shortLines.size() == 1) {
         sentences << QStringLiteral("Line %1 holds fewer than %2 values: its row is incomplete and is left "
                                     "out of a save or export.")
                          .arg(lineList(result.shortLines))
-                         .arg(MaxValues);
+                         .arg(wing::Columns);
     } else if (result.shortLines.size() > 1) {
         sentences << QStringLiteral("Lines %1 hold fewer than %2 values: their rows are incomplete and are "
                                     "left out of a save or export.")
                          .arg(lineList(result.shortLines))
-                         .arg(MaxValues);
+                         .arg(wing::Columns);
     }
     return sentences.join(QLatin1Char(' '));
 }

@@ -1,8 +1,10 @@
-// Reading a data file: one line per wing, values separated by TAB, into at most 50 rows of
-// at most 14 values, each value kept as the file's bytes (single-byte text) without conversion.
+// Reading a data file: one line per wing, values separated by TAB, into at most wing::Rows
+// rows of at most wing::Columns values, each value kept as the file's bytes (single-byte
+// text) without conversion.
 #pragma once
 
 #include "core/datafile/filefailures.h"
+#include "core/wing/wingtable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,8 +14,6 @@
 
 namespace datafile {
 
-constexpr int MaxRows = 50;
-constexpr int MaxValues = 14;
 // The longest line a data file may hold, in characters without its line end.
 constexpr int MaxLineLength = 32765;
 

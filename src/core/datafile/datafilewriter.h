@@ -1,8 +1,7 @@
-// Writing a data file: the table's grid text as single-byte text, written so that a save
-// that fails leaves the previous file whole.
+// Writing a data file: the name it is saved under and the table's grid text as single-byte
+// text. The bytes are written with files::writeDurably, so a save that fails leaves the
+// previous file whole.
 #pragma once
-
-#include "core/datafile/filefailures.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,9 +34,5 @@ std::optional<Cell> unstorableCell(const MeasurementTable &table);
 // The bytes of a data file holding this grid text; nothing when a character has no
 // single-byte form.
 std::optional<QByteArray> fileBytes(const QString &gridText);
-
-// Writes the bytes to path, replacing any file of that name only once they are all safely
-// written. A missing folder is reported as File not found.
-std::optional<Failure> writeWholeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace datafile

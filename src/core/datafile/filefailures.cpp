@@ -1,5 +1,7 @@
 #include "core/datafile/filefailures.h"
 
+#include <cerrno>
+
 namespace datafile {
 
 Failure fileNotFound()
@@ -35,6 +37,40 @@ Failure invalidFileFormat()
 Failure valuesBeyondLastColumn()
 {
     return {9, QStringLiteral("Subscript out of range")};
+}
+
+Failure badFileName()
+{
+    return {52, QStringLiteral("Bad file name or number")};
+}
+
+Failure systemFailure(int error)
+{
+    Failure failure = [error] {
+        switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return fileNotFound();
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return permissionDenied();
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+        case EFBIG:
+            return diskFull();
+        case EIO:
+            return deviceIoError();
+        case ENAMETOOLONG:
+            return badFileName();
+        default:
+            return pathFileAccessError();
+        }
+    }();
+    failure.reason = qt_error_string(error);
+    return failure;
 }
 
 } // namespace datafile

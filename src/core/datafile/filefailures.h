@@ -13,5 +13,11 @@ Failure diskFull();
 Failure deviceIoError();
 Failure invalidFileFormat();
 Failure valuesBeyondLastColumn();
+Failure badFileName();
+
+// The failure of a file operation that the operating system refused with this error number
+// (errno): the program's number and description for that kind of failure, and the system's
+// own text as the reason.
+Failure systemFailure(int error);
 
 } // namespace datafile

@@ -1,7 +1,7 @@
 #include "core/datafile/spreadsheetexport.h"
 
-#include "core/datafile/datafilewriter.h"
 #include "core/datafile/filefailures.h"
+#include "core/files/durablefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,11 +85,11 @@ std::optional<Failure> copyTemplateWorkbook(const QString &source, const QString
     if (in.error() != QFileDevice::NoError)
         return datafile::deviceIoError();
 
-    // The copy is written like a data file, which follows a link at its name; here the link
-    // goes, so that the copy cannot land wherever someone made the link point.
+    // The copy is written like a data file, which writes through a link at its name; here the
+    // link goes, so that the copy cannot land wherever someone made the link point.
     if (QFileInfo(copy).isSymbolicLink() && !QFile::remove(copy))
         return datafile::permissionDenied();
-    return datafile::writeWholeFile(copy, bytes);
+    return files::writeDurably(copy, bytes);
 }
 
 bool isOwnWorkbook(const QString &copy)

@@ -2,6 +2,7 @@
 
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
+#include "core/wing/wingtable.h"
 
 TableEditCommand::TableEditCommand(MeasurementDocument &document, const QString &text)
     : QUndoCommand(text)
@@ -69,5 +70,5 @@ void TableEditCommand::undo()
 
 QString junctionCaption(int row, int junction)
 {
-    return QStringLiteral("junction %1 of wing %2").arg(QChar(u'A' + junction - 1)).arg(row);
+    return QStringLiteral("junction %1 of wing %2").arg(wing::junctionLetter(junction)).arg(row);
 }

@@ -1,11 +1,13 @@
 #include "core/exchange/commandlineexport.h"
 
+#include "core/datafile/datafilereader.h"
+#include "core/datafile/filefailures.h"
 #include "core/exchange/companionfile.h"
 #include "core/exchange/wingexport.h"
-#include "core/datafile/datafilereader.h"
-#include "core/datafile/datafilewriter.h"
-#include "core/datafile/filefailures.h"
+#include "core/files/durablefile.h"
+#include "core/files/userpath.h"
 #include "core/shape/wingcheck.h"
+#include "core/wing/wingtable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +33,7 @@ DataFileBytes readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {{}, datafile::permissionDenied()};
     // The longest file the reader can use, and one byte more so that it sees the excess.
-    constexpr qint64 enough = qint64(datafile::MaxRows) * (datafile::MaxLineLength + 2) + 1;
+    constexpr qint64 enough = qint64(wing::Rows) * (datafile::MaxLineLength + 2) + 1;
     QByteArray bytes = file.read(enough);
     if (file.error() != QFileDevice::NoError)
         return {{}, datafile::deviceIoError()};
@@ -39,8 +41,11 @@ DataFileBytes readBytes(const QString &path)
 }
 } // namespace
 
-CommandLineExport exportDataFile(const QString &outputPath, const QString &dataFilePath)
+CommandLineExport exportDataFile(const QString &outputName, const QString &dataFileName)
 {
+    // Names from the command line are files, whatever they begin with.
+    const QString outputPath = files::absoluteUserPath(outputName);
+    const QString dataFilePath = files::absoluteUserPath(dataFileName);
     const QString extension = QFileInfo(outputPath).suffix().toLower();
     if (extension != QLatin1String("tps") && extension != QLatin1String("csv"))
         return {QStringLiteral("The export file must end in .tps or .csv: %1").arg(outputPath), {}};
@@ -48,11 +53,16 @@ CommandLineExport exportDataFile(const QString &outputPath, const QString &dataF
     const DataFileBytes data = readBytes(dataFilePath);
     if (data.failure)
         return {QStringLiteral("Cannot read %1: %2").arg(dataFilePath, data.failure->description), {}};
-    const datafile::ReadResult rows = datafile::parseDataFile(data.bytes);
+    // Read again by the reader, which counts every line past the table however long the file.
+    const datafile::ReadResult rows = datafile::readDataFile(dataFilePath);
     if (rows.failure)
         return {QStringLiteral("Cannot read %1: %2").arg(dataFilePath, rows.failure->description), {}};
 
     CommandLineExport result;
+    // The window says what it left out of the table; so does the command line, line by line.
+    const QString notLoaded = datafile::notLoadedText(rows);
+    if (!notLoaded.isEmpty())
+        result.notes << notLoaded;
     const CompanionRead companion = readCompanion(dataFilePath, data.bytes);
     if (!companion.note.isEmpty())
         result.notes << companion.note;
@@ -67,23 +77,26 @@ CommandLineExport exportDataFile(const QString &outputPath, const QString &dataF
         result.error = QStringLiteral("Nothing to export: ") + reason.arg(dataFilePath);
         return result;
     }
-    if (const auto failure = datafile::writeWholeFile(outputPath, written.bytes)) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(outputPath, failure->description);
+    if (const auto failure = files::writeDurably(outputPath, written.bytes)) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(outputPath, failure->explained());
         return result;
     }
     result.notes << exportNotes(written);
     return result;
 }
 
-CommandLineCheck checkDataFile(const QString &dataFilePath)
+CommandLineCheck checkDataFile(const QString &dataFileName)
 {
     CommandLineCheck result;
+    // A name from the command line is a file, whatever it begins with.
+    const QString dataFilePath = files::absoluteUserPath(dataFileName);
     const DataFileBytes data = readBytes(dataFilePath);
     if (data.failure) {
         result.error = QStringLiteral("Cannot read %1: %2").arg(dataFilePath, data.failure->description);
         return result;
     }
-    const datafile::ReadResult rows = datafile::parseDataFile(data.bytes);
+    // Read again by the reader, which counts every line past the table however long the file.
+    const datafile::ReadResult rows = datafile::readDataFile(dataFilePath);
     if (rows.failure) {
         result.error = QStringLiteral("Cannot read %1: %2").arg(dataFilePath, rows.failure->description);
         return result;

@@ -32,8 +32,8 @@ struct CommandLineCheck
     QStringList notes;
 };
 
-// The shape check of the wings in the data file at dataFilePath, with the pictures and
+// The shape check of the wings in the data file dataFileName, with the pictures and
 // resolutions its companion names; wings are numbered by their line in the file.
-CommandLineCheck checkDataFile(const QString &dataFilePath);
+CommandLineCheck checkDataFile(const QString &dataFileName);
 
 } // namespace exchange

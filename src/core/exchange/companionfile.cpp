@@ -1,8 +1,10 @@
 #include "core/exchange/companionfile.h"
 
-#include "core/datafile/datafilewriter.h"
 #include "core/datafile/filefailures.h"
+#include "core/files/durablefile.h"
+#include "core/files/userpath.h"
 #include "core/measure/measurementtable.h"
+#include "core/wing/wingtable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -50,11 +52,8 @@ QString companionPath(const QString &dataFilePath)
 QList<int> completeRows(const MeasurementTable &table)
 {
     QList<int> rows;
-    for (int row = 1; row <= MeasurementTable::Rows; ++row) {
-        bool complete = true;
-        for (int col = 1; col <= MeasurementTable::Columns && complete; ++col)
-            complete = !table.text(row, col).isEmpty();
-        if (complete)
+    for (int row = 1; row <= wing::Rows; ++row) {
+        if (wing::isComplete(table.rowValues(row)))
             rows << row;
     }
     return rows;
@@ -122,7 +121,7 @@ CompanionRead parseCompanion(
     const QJsonValue wings = root.value(QLatin1String("wings"));
     if (!wings.isArray())
         return damaged();
-    const QDir folder(dataFolder);
+    const QString folder = QDir(dataFolder).absolutePath();
     CompanionRead result;
     result.status = CompanionStatus::Read;
     const QJsonArray list = wings.toArray();
@@ -135,11 +134,11 @@ CompanionRead parseCompanion(
         const int width = wing.value(QLatin1String("width")).toInt(0);
         const int height = wing.value(QLatin1String("height")).toInt(0);
         const QJsonValue mixed = wing.value(QLatin1String("mixed"));
-        if (line < 1 || line > MeasurementTable::Rows || result.pictures.contains(line) || picture.isEmpty()
-            || width <= 0 || height <= 0 || !(mixed.isBool() || mixed.isUndefined()))
+        if (line < 1 || line > wing::Rows || result.pictures.contains(line) || picture.isEmpty() || width <= 0
+            || height <= 0 || !(mixed.isBool() || mixed.isUndefined()))
             return damaged();
         PictureRecord record;
-        record.path = QDir::cleanPath(folder.absoluteFilePath(picture));
+        record.path = files::absoluteUserPath(picture, folder);
         record.size = QSize(width, height);
         const double x = wing.value(QLatin1String("pixelsPerMillimetreX")).toDouble(0);
         const double y = wing.value(QLatin1String("pixelsPerMillimetreY")).toDouble(0);
@@ -174,12 +173,15 @@ std::optional<Failure> writeCompanion(
 {
     const QString path = companionPath(dataFilePath);
     if (byLine.isEmpty()) {
-        const QFileInfo old(path);
-        if (old.isFile() && !QFile::remove(path))
-            return datafile::permissionDenied();
+        QFile old(path);
+        if (QFileInfo(path).isFile() && !old.remove()) {
+            Failure failure = datafile::permissionDenied();
+            failure.reason = old.errorString();
+            return failure;
+        }
         return std::nullopt;
     }
-    return datafile::writeWholeFile(
+    return files::writeDurably(
         path, companionBytes(dataFileBytes, byLine, QFileInfo(dataFilePath).absolutePath()));
 }
 

@@ -1,5 +1,7 @@
 #include "core/exchange/picturefolder.h"
 
+#include "core/files/userpath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -78,6 +80,7 @@ bool naturalLess(const QString &a, const QString &b)
 QStringList picturesInFolder(const QString &folder)
 {
     const QDir dir(folder);
+    const QString absoluteFolder = dir.absolutePath();
     // Without QDir::System, links that lead nowhere are not listed.
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
     QStringList names;
@@ -89,7 +92,7 @@ QStringList picturesInFolder(const QString &folder)
     QStringList paths;
     paths.reserve(names.size());
     for (const QString &name : std::as_const(names))
-        paths << QDir::cleanPath(dir.absoluteFilePath(name));
+        paths << files::absoluteUserPath(name, absoluteFolder);
     return paths;
 }
 
@@ -107,7 +110,7 @@ NeighbourPicture neighbourPicture(const QString &currentPath, int step)
     NeighbourPicture result;
     if (step == 0)
         return result;
-    const QFileInfo current(currentPath);
+    const QFileInfo current(files::absoluteUserPath(currentPath));
     const QStringList pictures = picturesInFolder(current.absolutePath());
     const QString name = current.fileName();
     const auto byName = [](const QString &path, const QString &fileName) {

@@ -1,5 +1,7 @@
 #include "core/exchange/picturerecord.h"
 
+#include "core/files/userpath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +34,7 @@ bool samePicture(const QString &a, const QString &b)
         return a == b;
     // A path from a dialog, the command line, a folder walk or a companion file: the same
     // file, however it was written down.
-    const auto key = [](const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const auto key = [](const QString &path) { return files::absoluteUserPath(path); };
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     return key(a).compare(key(b), Qt::CaseInsensitive) == 0;
 #else
@@ -238,7 +240,7 @@ namespace {
 PictureRecord withResolution(const QString &path, QSize size)
 {
     PictureRecord record;
-    record.path = QFileInfo(path).absoluteFilePath();
+    record.path = files::absoluteUserPath(path);
     record.size = size;
     if (const auto resolution = statedResolution(path)) {
         record.pixelsPerMillimetreX = resolution->pixelsPerMillimetreX;

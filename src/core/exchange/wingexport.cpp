@@ -1,6 +1,7 @@
 #include "core/exchange/wingexport.h"
 
 #include "core/measure/measurementtable.h"
+#include "core/wing/wingtable.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -10,19 +11,6 @@
 namespace exchange {
 
 namespace {
-constexpr int Values = MeasurementTable::Columns;
-
-bool isComplete(const QStringList &values)
-{
-    if (values.size() < Values)
-        return false;
-    for (int i = 0; i < Values; ++i) {
-        if (values.at(i).isEmpty())
-            return false;
-    }
-    return true;
-}
-
 // Fixed-point text with at most the given decimals and no trailing zeros: "587.7", "412".
 QByteArray decimalText(double value, int decimals)
 {
@@ -39,15 +27,21 @@ QByteArray decimalText(double value, int decimals)
 }
 
 // Picture names may hold any character a file name can; a line end inside one would split
-// a TPS record, so those become underscores.
-QByteArray tpsHeaderText(const QString &text)
+// a record, and a NUL or another control character ends or garbles a field in many readers,
+// so those become underscores.
+QString withoutControlCharacters(const QString &text)
 {
     QString cleaned = text;
     for (QChar &c : cleaned) {
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
     }
-    return cleaned.toUtf8();
+    return cleaned;
+}
+
+QByteArray tpsHeaderText(const QString &text)
+{
+    return withoutControlCharacters(text).toUtf8();
 }
 
 QByteArray tpsIdentifier(const Wing &wing)
@@ -60,10 +54,29 @@ QByteArray tpsIdentifier(const Wing &wing)
     return name.toUtf8() + "_row" + QByteArray::number(wing.row);
 }
 
+bool isPlainNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?\\d+(?:\\.\\d+)?(?:[eE][-+]?\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// A spreadsheet that opens the file takes a field beginning with = + - @ TAB or CR as a
+// formula: a picture named "=HYPERLINK(...)" would become a live link. Such a field gets a
+// leading apostrophe, which spreadsheets show as text, and is quoted: the common safe form
+// against CSV formula injection. Programs that read the file as data still get the name, with
+// one apostrophe in front: R's read.csv takes only the double quote as a quote character and
+// keeps the apostrophe as part of the text, and MorphoJ takes the column as an identifier,
+// text as it stands. No other name changes, and the coordinates are written as numbers, never
+// through here. A field that is a plain number (-12.5) is no formula and stays as it is.
 QByteArray csvField(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n')) {
+    const QString cleaned = withoutControlCharacters(text);
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula
+        = !cleaned.isEmpty() && formulaStarts.contains(cleaned.front()) && !isPlainNumber(cleaned);
+    QByteArray bytes = (formula ? QStringLiteral("'") + cleaned : cleaned).toUtf8();
+    if (formula || bytes.contains(',') || bytes.contains('"') || bytes.contains('\r')
+        || bytes.contains('\n')) {
         bytes.replace("\"", "\"\"");
         return '"' + bytes + '"';
     }
@@ -73,7 +86,7 @@ QByteArray csvField(const QString &text)
 std::optional<QList<Coordinate>> coordinates(const Wing &wing, const QLocale &locale)
 {
     QList<Coordinate> result;
-    for (int i = 0; i < Values; ++i) {
+    for (int i = 0; i < wing::Columns; ++i) {
         const auto coordinate = parseCoordinate(wing.values.at(i), locale);
         if (!coordinate)
             return std::nullopt;
@@ -94,11 +107,9 @@ QString rowList(const QList<int> &rows)
 QList<Wing> wingsOfTable(const MeasurementTable &table, const RowPictures &byRow)
 {
     QList<Wing> wings;
-    for (int row = 1; row <= MeasurementTable::Rows; ++row) {
-        QStringList values;
-        for (int col = 1; col <= Values; ++col)
-            values << table.text(row, col);
-        if (!isComplete(values))
+    for (int row = 1; row <= wing::Rows; ++row) {
+        const QStringList values = table.rowValues(row);
+        if (!wing::isComplete(values))
             continue;
         const auto picture = byRow.constFind(row);
         wings << Wing {row, values, picture != byRow.cend() ? std::optional(*picture) : std::nullopt};
@@ -110,11 +121,11 @@ QList<Wing> wingsOfDataFile(const QList<QStringList> &rows, const RowPictures &b
 {
     QList<Wing> wings;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!isComplete(rows.at(i)))
+        if (!wing::isComplete(rows.at(i)))
             continue;
         const int line = int(i) + 1;
         const auto picture = byLine.constFind(line);
-        wings << Wing {line, rows.at(i).mid(0, Values),
+        wings << Wing {line, rows.at(i).mid(0, wing::Columns),
             picture != byLine.cend() ? std::optional(*picture) : std::nullopt};
     }
     return wings;
@@ -161,21 +172,21 @@ WingExport tpsExport(const QList<Wing> &wings, const QLocale &locale)
     result.scaled = !exported.isEmpty()
         && std::all_of(exported.cbegin(), exported.cend(),
             [](const auto &entry) { return entry.first->picture->pixelsPerMillimetre().has_value(); });
-    for (const auto &[wing, values] : std::as_const(exported)) {
-        const PictureRecord &picture = *wing->picture;
-        result.exportedRows << wing->row;
+    for (const auto &[exportedWing, values] : std::as_const(exported)) {
+        const PictureRecord &picture = *exportedWing->picture;
+        result.exportedRows << exportedWing->row;
         if (picture.mixed)
-            result.mixed << wing->row;
+            result.mixed << exportedWing->row;
         QByteArray &out = result.bytes;
-        out += "LM=7\n";
-        for (int junction = 0; junction < MeasurementTable::Junctions; ++junction) {
-            const Coordinate &x = values.at(2 * junction);
-            const Coordinate &y = values.at(2 * junction + 1);
+        out += "LM=" + QByteArray::number(wing::Junctions) + '\n';
+        for (int junction = 1; junction <= wing::Junctions; ++junction) {
+            const Coordinate &x = values.at(wing::xColumn(junction) - 1);
+            const Coordinate &y = values.at(wing::yColumn(junction) - 1);
             out += decimalText(x.value, x.decimals) + ' '
                 + decimalText(picture.size.height() - y.value, y.decimals) + '\n';
         }
         out += "IMAGE=" + tpsHeaderText(picture.fileName()) + '\n';
-        out += "ID=" + tpsIdentifier(*wing) + '\n';
+        out += "ID=" + tpsIdentifier(*exportedWing) + '\n';
         if (result.scaled)
             out += "SCALE=" + QByteArray::number(1.0 / *picture.pixelsPerMillimetre(), 'g', 10) + '\n';
     }
@@ -187,8 +198,8 @@ WingExport csvExport(const QList<Wing> &wings, const QLocale &locale)
     WingExport result;
     QByteArray &out = result.bytes;
     out += "picture,row";
-    for (int junction = 0; junction < MeasurementTable::Junctions; ++junction) {
-        const char letter = char('A' + junction);
+    for (int junction = 1; junction <= wing::Junctions; ++junction) {
+        const char letter = wing::junctionLetter(junction).toLatin1();
         out += QByteArray(",") + letter + "x," + letter + 'y';
     }
     out += ",width,height,pixels_per_mm\r\n";

@@ -2,8 +2,8 @@
 
 #include "core/document/measurementdocument.h"
 #include "core/document/tableeditcommand.h"
-#include "core/measure/measurementtable.h"
 #include "core/shell/units.h"
+#include "core/wing/wingtable.h"
 
 #include <cmath>
 
@@ -25,10 +25,10 @@ RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const 
 
     // Keyboard moves can leave the cursor on a y cell: the press is for that junction all
     // the same.
-    if (MeasurementTable::isYColumn(document.col()))
+    if (wing::isYColumn(document.col()))
         document.setCursor(document.row(), document.col() - 1);
     result.row = document.row();
-    result.junction = MeasurementTable::junctionOfColumn(document.col());
+    result.junction = wing::junctionOfColumn(document.col());
 
     // Only the x cell decides: a junction is written in pairs.
     if (!document.text(document.row(), document.col()).isEmpty() && !(mayOverwrite && mayOverwrite()))
@@ -40,27 +40,25 @@ RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const 
     result.y = coordinateText(float(pixel.y()));
     auto *change = new TableEditCommand(document, junctionCaption(row, result.junction));
     change->addCell(row, col, result.x);
-    change->addCell(row, col + 1, result.y);
+    change->addCell(row, wing::yColumn(result.junction), result.y);
     // The wing now belongs to the picture open; one that held values from another picture is
     // marked as measured on more than one.
     if (const auto picture = document.pictureRecord()) {
-        bool rowHadValues = false;
-        for (int c = 1; c <= MeasurementTable::Columns; ++c)
-            rowHadValues = rowHadValues || !document.text(row, c).isEmpty();
+        const bool rowHadValues = wing::filled(document.rowValues(row)) != wing::Filled::Empty;
         change->setRowPicture(
             row, exchange::rowPictureAfterJunction(document.rowPictureRecord(row), rowHadValues, *picture));
     }
 
-    if (col + 1 == MeasurementTable::Columns && row == MeasurementTable::Rows) {
+    if (col + 1 == wing::Columns && row == wing::Rows) {
         change->moveCursor(row, 1, 0);
         document.apply(change);
         result.outcome = RecordingResult::Outcome::NoMoreSpace;
         return result;
     }
-    const int nextRow = col + 1 == MeasurementTable::Columns ? row + 1 : row;
-    const int nextCol = col + 1 == MeasurementTable::Columns ? 1 : col + 2;
+    const int nextRow = col + 1 == wing::Columns ? row + 1 : row;
+    const int nextCol = col + 1 == wing::Columns ? 1 : col + 2;
     result.outcome = RecordingResult::Outcome::Recorded;
-    result.marker = MeasurementTable::junctionOfColumn(nextCol);
+    result.marker = wing::junctionOfColumn(nextCol);
     change->moveCursor(nextRow, nextCol, result.marker);
     document.apply(change);
     return result;
@@ -68,29 +66,30 @@ RecordingResult recordPixel(MeasurementDocument &document, QPointF pixel, const 
 
 bool moveJunction(MeasurementDocument &document, int row, int junction, QPoint pixel)
 {
-    const int col = 2 * junction - 1;
+    const int col = wing::xColumn(junction);
     const QString x = coordinateText(float(pixel.x()));
     const QString y = coordinateText(float(pixel.y()));
-    if (document.text(row, col) == x && document.text(row, col + 1) == y)
+    if (document.text(row, col) == x && document.text(row, wing::yColumn(junction)) == y)
         return false;
     auto *change
         = new TableEditCommand(document, QStringLiteral("move of ") + junctionCaption(row, junction));
     change->addCell(row, col, x);
-    change->addCell(row, col + 1, y);
+    change->addCell(row, wing::yColumn(junction), y);
     document.apply(change);
     return true;
 }
 
 bool clearJunction(MeasurementDocument &document, int row, int col)
 {
-    const int junction = MeasurementTable::junctionOfColumn(col);
-    const int x = 2 * junction - 1;
-    if (document.text(row, x).isEmpty() && document.text(row, x + 1).isEmpty())
+    const int junction = wing::junctionOfColumn(col);
+    const int x = wing::xColumn(junction);
+    const int y = wing::yColumn(junction);
+    if (document.text(row, x).isEmpty() && document.text(row, y).isEmpty())
         return false;
     auto *change
         = new TableEditCommand(document, QStringLiteral("clearing of ") + junctionCaption(row, junction));
     change->addCell(row, x, QString());
-    change->addCell(row, x + 1, QString());
+    change->addCell(row, y, QString());
     document.apply(change);
     return true;
 }

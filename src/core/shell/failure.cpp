@@ -2,6 +2,11 @@
 
 #include "core/shell/desktop.h"
 
+QString Failure::explained() const
+{
+    return reason.isEmpty() ? description : description + QStringLiteral(": ") + reason;
+}
+
 QString generalErrorText()
 {
     return QStringLiteral("Unexpected Error\r\nAttempting to continue.");
@@ -10,11 +15,11 @@ QString generalErrorText()
 void reportFailure(Desktop &desktop, const Failure &failure)
 {
     desktop.message(generalErrorText(), failure.description, Desktop::Buttons::Ok, Desktop::Icon::None,
-        {std::nullopt, failure.description});
+        {std::nullopt, failure.explained()});
 }
 
 void reportFailureByNumber(Desktop &desktop, const Failure &failure)
 {
-    desktop.message(generalErrorText(), QString::number(failure.code), Desktop::Buttons::Ok, Desktop::Icon::None,
-        {std::nullopt, failure.description});
+    desktop.message(generalErrorText(), QString::number(failure.code), Desktop::Buttons::Ok,
+        Desktop::Icon::None, {std::nullopt, failure.explained()});
 }

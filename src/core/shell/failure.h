@@ -9,6 +9,9 @@ struct Failure
 {
     int code = 0;
     QString description;
+    // The operating system's own words for what went wrong, when it gave any: the number and
+    // description say which kind of failure, this says why ("File name too long").
+    QString reason;
 
     // The numbers the program treats in their own way.
     static constexpr int FileNotFound = 53;
@@ -19,6 +22,9 @@ struct Failure
     static constexpr int Overflow = 6;
 
     bool operator==(const Failure &) const = default;
+
+    // The description followed by the reason, as a report shows it.
+    QString explained() const;
 };
 
 // The general error report: "Unexpected Error", CR LF, "Attempting to continue.", an OK

@@ -4,6 +4,9 @@
 
 #include "core/shell/units.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QVariant>
 #include <cmath>
 
 namespace {
@@ -67,8 +70,41 @@ QString IniSettingsStore::read(const QString &key) const
     return value;
 }
 
+std::optional<Failure> IniSettingsStore::setAsideDamagedFile()
+{
+    const QString file = m_settings->fileName();
+    QList<std::pair<QString, QVariant>> readable;
+    const QStringList keys = m_settings->allKeys();
+    for (const QString &key : keys)
+        readable.append({key, m_settings->value(key)});
+    m_settings.reset();
+
+    // Named so that it is plainly the damaged one and no later session's copy replaces it.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = file + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = file + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    QFile damaged(file);
+    const bool setAside = damaged.rename(aside);
+    const QString reason = setAside
+        ? QStringLiteral("The settings file %1 was damaged. It was kept as %2 and a new one was written.")
+              .arg(file, aside)
+        : QStringLiteral("The settings file %1 is damaged and could not be set aside: %2")
+              .arg(file, damaged.errorString());
+
+    m_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    if (setAside) {
+        for (const auto &[key, value] : std::as_const(readable))
+            m_settings->setValue(key, value);
+    }
+    return Failure {Failure::PathFileAccess, QStringLiteral("Path/File access error"), reason};
+}
+
 std::optional<Failure> IniSettingsStore::write(const QString &key, const QString &value)
 {
+    std::optional<Failure> setAside;
+    if (m_settings->status() == QSettings::FormatError)
+        setAside = setAsideDamagedFile();
     m_settings->beginGroup(groupName());
     const QStringList keys = m_settings->childKeys();
     for (const QString &stored : keys) {
@@ -78,6 +114,10 @@ std::optional<Failure> IniSettingsStore::write(const QString &key, const QString
     m_settings->setValue(key, value);
     m_settings->endGroup();
     m_settings->sync();
+    if (setAside && !m_writeFailed) {
+        m_writeFailed = m_settings->status() != QSettings::NoError;
+        return setAside;
+    }
     if (m_settings->status() == QSettings::NoError || m_writeFailed)
         return std::nullopt;
     m_writeFailed = true;

@@ -45,6 +45,9 @@ public:
     QString read(const QString &key) const override;
     // A store that cannot be written (a full disk, a read-only folder) reports so once: the
     // later writes of the session are still tried, and their failures are not reported again.
+    // A settings file that cannot be parsed would never be written again: the first write sets
+    // it aside under a name of its own beside it, starts a fresh file with the values that
+    // could be read, and reports that once.
     std::optional<Failure> write(const QString &key, const QString &value) override;
     bool hasAnyValue() const override;
 
@@ -54,6 +57,7 @@ public:
 private:
     QString groupName() const;
     QString storedKey(const QString &key) const;
+    std::optional<Failure> setAsideDamagedFile();
 
     std::unique_ptr<QSettings> m_settings;
     bool m_writeFailed = false;
