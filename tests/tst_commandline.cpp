@@ -23,6 +23,7 @@ private Q_SLOTS:
     void errors();
     void texts();
     void newInstance();
+    void check();
     void fileKind_data();
     void fileKind();
 };
@@ -101,6 +102,13 @@ void TestCommandLine::errors_data()
         << QStringList {"--export", "in.bee", "./in.bee"} << "must not be the DATAFILE itself";
     QTest::newRow("export and files to open") << QStringList {"wing.jpg", "--export", "out.csv", "in.bee"}
                                               << "--export opens no other FILE (wing.jpg)";
+    QTest::newRow("check without a data file") << QStringList {"--check"} << "--check needs a data file";
+    QTest::newRow("check twice") << QStringList {"--check", "a.bee", "--check", "b.bee"}
+                                 << "--check given twice";
+    QTest::newRow("check and export")
+        << QStringList {"--check", "a.bee", "--export", "out.csv", "in.bee"} << "cannot be given together";
+    QTest::newRow("check and files to open")
+        << QStringList {"--check", "a.bee", "wing.jpg"} << "--check opens no other FILE (wing.jpg)";
     QTest::newRow("toolkit option without its value")
         << QStringList {"-platform"} << "'-platform' needs a value";
     QTest::newRow("an error before help") << QStringList {"--bogus", "--help"} << "unknown option '--bogus'";
@@ -119,13 +127,24 @@ void TestCommandLine::errors()
     QVERIFY(line.text.endsWith(QStringLiteral("Try 'venalis --help' for more information.\n")));
     QVERIFY(line.files.isEmpty());
     QVERIFY(!line.exportRequest);
+    QVERIFY(!line.checkRequest);
+}
+
+void TestCommandLine::check()
+{
+    // The data file may look like an option: it is the argument after --check whatever it is.
+    const CommandLine line = commandline::parse({"venalis", "-platform", "offscreen", "--check", "-w.bee"});
+    QCOMPARE(line.action, Action::Run);
+    QCOMPARE(line.checkRequest, std::optional<QString>(QStringLiteral("-w.bee")));
+    QVERIFY(line.files.isEmpty());
+    QVERIFY(!line.exportRequest);
 }
 
 void TestCommandLine::texts()
 {
     const CommandLine help = commandline::parse({"venalis", "--help"});
     QVERIFY(help.text.startsWith(QStringLiteral("Usage: venalis [OPTION]... [FILE]...\n")));
-    for (const char *option : {"--help", "--version", "--export OUTPUT DATAFILE", "--new-instance"})
+    for (const char *option : {"--help", "--version", "--export OUTPUT DATAFILE", "--new-instance", "--check DATAFILE"})
         QVERIFY2(help.text.contains(QLatin1String(option)), option);
     QVERIFY(help.text.endsWith(QLatin1Char('\n')));
 

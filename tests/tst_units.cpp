@@ -107,6 +107,9 @@ private Q_SLOTS:
         QTest::newRow("word") << "abc" << false << 0.0;
         QTest::newRow("trailing garbage") << "12x" << false << 0.0;
         QTest::newRow("infinite") << "inf" << false << 0.0;
+        QTest::newRow("lone minus") << "-" << false << 0.0;
+        QTest::newRow("minus inside") << "12-3" << false << 0.0;
+        QTest::newRow("long whole number") << "12345678901" << true << 12345678901.0;
     }
     void parsesNumbers()
     {

@@ -52,6 +52,24 @@ int runExportRequest(int &argc, char *argv[], const commandline::ExportRequest &
             stderr, "venalis: %s\n", qPrintable(QString(note).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     return EXIT_SUCCESS;
 }
+
+// `venalis --check DATAFILE`: the shape check as CSV on standard output, whatever it finds;
+// status 2 only when the data file cannot be read.
+int runCheckRequest(int &argc, char *argv[], const QString &dataFile)
+{
+    QCoreApplication application(argc, argv);
+    const exchange::CommandLineCheck result = exchange::checkDataFile(dataFile);
+    if (result.error) {
+        std::fprintf(stderr, "venalis: %s\n",
+            qPrintable(QString(*result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return 2;
+    }
+    for (const QString &note : result.notes)
+        std::fprintf(
+            stderr, "venalis: %s\n", qPrintable(QString(note).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    std::fwrite(result.csv.constData(), 1, size_t(result.csv.size()), stdout);
+    return EXIT_SUCCESS;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -71,6 +89,8 @@ int main(int argc, char *argv[])
     }
     if (line.exportRequest)
         return runExportRequest(argc, argv, *line.exportRequest);
+    if (line.checkRequest)
+        return runCheckRequest(argc, argv, *line.checkRequest);
 
     if (!displayAvailable()) {
         std::fprintf(stderr,

@@ -15,11 +15,14 @@
 #include "core/datafile/spreadsheetexport.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/recordingrule.h"
+#include "core/shape/shapewatch.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/settingsstore.h"
 #include "core/shell/units.h"
+#include "core/view/followjunction.h"
+#include "windows/checkwingswindow.h"
 #include "core/view/pictureviewport.h"
 #include "core/wing/wingtable.h"
 #include "windows/filedroptarget.h"
@@ -68,6 +71,13 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
         if (m_main)
             m_main->grid()->setEnabled(false);
     });
+    m_shapeWatch = new ShapeWatch(*m_document, this);
+    connect(m_shapeWatch, &ShapeWatch::checked, this, &Venalis::showShapeMarks);
+    connect(m_document, &MeasurementDocument::cursorMoved, this, &Venalis::showShapeMarks);
+    connect(m_document, &MeasurementDocument::pictureChanged, this, &Venalis::showShapeMarks);
+    connect(m_document, &MeasurementDocument::rowPicturesChanged, this, &Venalis::showShapeMarks);
+    // A picture that has opened (the next of a folder, say) shows its next junction.
+    connect(m_pictureOpening, &PictureOpening::loadEnded, this, &Venalis::followNextJunction);
 }
 
 Venalis::~Venalis()
@@ -76,6 +86,7 @@ Venalis::~Venalis()
     delete m_pictureOpening;
     // Companion windows first: their unload steps may still talk to the main window.
     delete m_splash.data();
+    delete m_checkWings.data();
     delete m_wing.data();
     delete m_guide.data();
     delete m_navi.data();
@@ -132,6 +143,12 @@ void Venalis::connectMainWindow(MainWindow *main)
     run(Command::PreviousPicture, [this] { commands::previousPicture(*this); });
     run(Command::ExportTps, [this] { commands::exportTpsFile(*this); });
     run(Command::ExportCsv, [this] { commands::exportCsvFile(*this); });
+    run(Command::CheckWings, [this] {
+        CheckWingsWindow *check = checkWingsWindow();
+        check->show();
+        check->raise();
+        check->activateWindow();
+    });
     QAction *nextAfterG = main->action(Command::NextAfterJunctionG);
     nextAfterG->setChecked(commands::nextAfterJunctionG(*this));
     connect(
@@ -201,6 +218,9 @@ void Venalis::closeCompanions()
     remember(settingskeys::naviShown(), m_navi);
     for (QWidget *companion : existingCompanions())
         companion->close();
+    // The program ends with its last window: the list of checked wings goes too.
+    if (m_checkWings)
+        m_checkWings->close();
 }
 
 void Venalis::minimiseCompanions()
@@ -232,8 +252,10 @@ PictureWindow *Venalis::wingWindow()
         m_wing = new PictureWindow(m_context);
         connect(m_wing, &PictureWindow::pressed, this, [this](QPoint pixel) {
             // A press during a load is not kept for later: the picture under it is about to go.
-            if (!m_pictureOpening->isLoading())
+            if (!m_pictureOpening->isLoading()) {
                 commands::recordJunction(*this, pixel);
+                followNextJunction();
+            }
         });
         connect(m_wing, &PictureWindow::junctionMoved, this, [this](int row, int junction, QPoint pixel) {
             if (!m_pictureOpening->isLoading())
@@ -257,6 +279,7 @@ PictureWindow *Venalis::wingWindow()
         addPictureStepKeys(m_wing);
         m_wing->load(m_scrollbarsize);
         m_wing->setPressesRecorded(!m_pictureOpening->isLoading());
+        showShapeMarks();
     }
     return m_wing;
 }
@@ -460,6 +483,43 @@ void Venalis::acceptFileDrops(QWidget *window)
     auto *target = new FileDropTarget(window);
     connect(target, &FileDropTarget::filesDropped, this,
         [this](const QStringList &paths) { openFiles(*this, paths); });
+}
+
+CheckWingsWindow *Venalis::checkWingsWindow()
+{
+    if (!m_checkWings) {
+        m_checkWings = new CheckWingsWindow(m_context, *m_shapeWatch);
+        connect(m_checkWings, &CheckWingsWindow::wingChosen, this, &Venalis::chooseWing);
+    }
+    return m_checkWings;
+}
+
+void Venalis::chooseWing(int row)
+{
+    m_document->setCursor(row, 1);
+    const auto record = m_document->rowPictureRecord(row);
+    if (!record)
+        return;
+    if (!m_document->rowOnOpenPicture(row)) {
+        commands::openPictureAt(*this, record->path);
+    } else if (m_wing) {
+        m_wing->show();
+        m_wing->raise();
+    }
+}
+
+void Venalis::showShapeMarks()
+{
+    if (m_wing)
+        m_wing->setShapeMarks(m_shapeWatch->marks());
+}
+
+void Venalis::followNextJunction()
+{
+    if (!m_main || !m_main->followNextJunction() || !m_wing || !m_document->picture())
+        return;
+    if (const auto next = m_shapeWatch->marks().next)
+        followPoint(*m_viewport, *next);
 }
 
 MainWindow *Venalis::existingMainWindow() const

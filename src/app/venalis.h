@@ -26,6 +26,8 @@ class QWidget;
 class JournalKeeper;
 class DataFileHold;
 class SingleInstance;
+class ShapeWatch;
+class CheckWingsWindow;
 
 class Venalis : public QObject
 {
@@ -39,6 +41,8 @@ public:
     SettingsStore &settings() const { return m_settings; }
     MeasurementDocument &document() const { return *m_document; }
     PictureViewport &viewport() const { return *m_viewport; }
+    // The shape check of the table, kept current as the wings change.
+    ShapeWatch &shapeWatch() const { return *m_shapeWatch; }
 
     // The standard scroll bar thickness in twips, taken by the splash at every creation.
     std::int16_t scrollbarsize() const { return m_scrollbarsize; }
@@ -56,6 +60,8 @@ public:
     NavigationWindow *naviWindow();
     // The splash at start, or the About box once the main window is up.
     SplashWindow *splash();
+    // The Check wings window, made by its command.
+    CheckWingsWindow *checkWingsWindow();
 
     // The windows that keep the main window company (picture, guide, navigation), in the
     // order they close: companions() creates those that do not exist yet, hidden;
@@ -109,6 +115,10 @@ private:
     void acceptFileDrops(QWidget *window);
     // Page Down and Page Up step through the folder from a window that shows the picture.
     void addPictureStepKeys(QWidget *window);
+    // The shape check's marks on the picture window, and the view following the next junction.
+    void showShapeMarks();
+    void followNextJunction();
+    void chooseWing(int row);
 
     Desktop &m_desktop;
     SettingsStore &m_settings;
@@ -122,6 +132,8 @@ private:
     QPointer<GuideWindow> m_guide;
     QPointer<NavigationWindow> m_navi;
     QPointer<SplashWindow> m_splash;
+    QPointer<CheckWingsWindow> m_checkWings;
+    ShapeWatch *m_shapeWatch = nullptr;
     // The companions that minimising the main window minimised, for its restoring.
     QList<QPointer<QWidget>> m_minimisedCompanions;
     PictureOpening *m_pictureOpening = nullptr;

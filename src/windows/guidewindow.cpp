@@ -1,6 +1,7 @@
 #include "windows/guidewindow.h"
 
 #include "core/document/measurementdocument.h"
+#include "core/guide/guidedrawing.h"
 #include "core/measure/measurementtable.h"
 #include "core/shell/desktop.h"
 #include "core/shell/failure.h"
@@ -21,31 +22,12 @@
 #include <algorithm>
 
 namespace {
-struct MarkerPlace
-{
-    const char *caption;
-    int left;
-    int top;
-};
-
-// Junction A to G. Junction A starts a new wing, that is a new row of the table.
-const MarkerPlace markerPlaces[] = {
-    {"A >     New Wing", 58, 12},
-    {"B >", 224, 22},
-    {"C >", 129, 51},
-    {"D >", 150, 62},
-    {"E >", 166, 61},
-    {"F >", 130, 24},
-    {"G >", 126, 90},
-};
-
 constexpr int markerWidth = 49;
 constexpr int firstMarkerWidth = 193;
 constexpr int markerHeight = 33;
 
-// The tip of a marker's ">" touches the centre of the pixel 36 right of and 14 below the
-// marker's corner: the junction.
-constexpr QPointF arrowTipInMarker(36.5, 14.5);
+// The arrow's tip aims at the centre of the junction's pixel.
+constexpr QPointF arrowTipInMarker = QPointF(guidedrawing::arrowTipInMarker) + QPointF(0.5, 0.5);
 
 // Where the guide sits when no stored position can be read: its client area at 6825, 435
 // twips from the screen's corner.
@@ -117,15 +99,14 @@ QString GuideWindow::markerCaption(int junction)
 {
     if (junction < 1 || junction > MeasurementTable::Junctions)
         return {};
-    return QLatin1String(markerPlaces[junction - 1].caption);
+    return guidedrawing::markerCaption(junction);
 }
 
 QPoint GuideWindow::junctionPoint(int junction)
 {
     if (junction < 1 || junction > MeasurementTable::Junctions)
         return {};
-    const MarkerPlace &place = markerPlaces[junction - 1];
-    return {place.left + int(arrowTipInMarker.x()), place.top + int(arrowTipInMarker.y())};
+    return guidedrawing::junctionPoint(junction);
 }
 
 QLabel *GuideWindow::wingpoint(int junction) const
@@ -191,8 +172,7 @@ void GuideWindow::placeMarkers()
     m_wingpoints[0]->resize(firstMarkerWidth, markerHeight);
     for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
         WingpointLabel *label = m_wingpoints[junction - 1];
-        const MarkerPlace &place = markerPlaces[junction - 1];
-        label->move(place.left, place.top);
+        label->move(guidedrawing::markerCorner(junction));
         label->aimAt(arrowTipInMarker);
     }
 }

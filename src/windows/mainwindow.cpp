@@ -165,6 +165,14 @@ void MainWindow::createActions()
     for (QAction *a : {m_newdatafile, m_getdatafile, m_savedatafile, m_export, m_exportTps, m_exportCsv,
              m_undo, m_redo, m_clearJunction})
         m_tableCommands->addAction(a);
+    m_checkWings = action("CheckWings", QStringLiteral("Check wings"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    // Off unless chosen: the view moves only when the user asked it to.
+    m_followNextJunction = action("follownextjunction", QStringLiteral("Follow the next junction"));
+    m_followNextJunction->setCheckable(true);
+    connect(m_followNextJunction, &QAction::toggled, this, [this](bool on) {
+        if (auto failure = m_context.settings.write(settingskeys::followNextJunction(), booleanText(on)))
+            reportFailure(m_context.desktop, *failure);
+    });
 
     // The check marks follow the program's own state, never the click that toggled them:
     // whoever runs the command sets them afterwards.
@@ -227,6 +235,10 @@ QAction *MainWindow::action(Command command) const
         return m_exportTps;
     case Command::ExportCsv:
         return m_exportCsv;
+    case Command::CheckWings:
+        return m_checkWings;
+    case Command::FollowNextJunction:
+        return m_followNextJunction;
     }
     return nullptr;
 }
@@ -247,10 +259,10 @@ void MainWindow::createMenus()
         {m_openPictureFile, m_newdatafile, m_getdatafile, m_savedatafile, nullptr, m_nextPicture,
             m_previousPicture, m_nextAfterJunctionG, nullptr, m_exit});
     menu("editmenu", QStringLiteral("Edit"), {m_undo, m_redo, nullptr, m_clearJunction});
-    menu("spread", QStringLiteral("Spreadsheet"), {m_export, m_exportTps, m_exportCsv});
+    menu("spread", QStringLiteral("Spreadsheet"), {m_export, m_exportTps, m_exportCsv, nullptr, m_checkWings});
     menu("Guide", QStringLiteral("Window"), {m_showguide, m_guideontop, m_navigationwindow, m_navitop});
     menu("viewmenu", QStringLiteral("View"),
-        {m_zoomIn, m_zoomOut, m_actualSize, m_fitPicture, nullptr, m_showPlacedJunctions});
+        {m_zoomIn, m_zoomOut, m_actualSize, m_fitPicture, nullptr, m_showPlacedJunctions, m_followNextJunction});
     menu("Help", QStringLiteral("Help"), {m_contents, nullptr, m_about});
 }
 
@@ -339,6 +351,12 @@ void MainWindow::createGrid()
         if (menu.exec(rowNumbers->mapToGlobal(at)) == show)
             Q_EMIT wingPictureAsked(section + 1);
     });
+    // A warning mark on a row's number widens the column of numbers: the grid fits again.
+    connect(m_document.model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        const QHeaderView *numbers = m_grid->verticalHeader();
+        if (orientation == Qt::Vertical && numbers->sizeHint().width() != numbers->width())
+            sizegrid();
+    });
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             m_document.click();
@@ -365,6 +383,8 @@ void MainWindow::load()
     // Placed junctions show unless the user turned them off; nothing stored means on.
     if (const auto on = parseBoolean(settings.read(settingskeys::showPlacedJunctions())))
         m_showPlacedJunctions->setChecked(*on);
+    if (const auto on = parseBoolean(settings.read(settingskeys::followNextJunction())))
+        m_followNextJunction->setChecked(*on);
 
     newdata();
     m_grid->setCurrentIndex(m_document.model()->index(m_document.row() - 1, m_document.col() - 1));
@@ -373,6 +393,11 @@ void MainWindow::load()
 bool MainWindow::showPlacedJunctions() const
 {
     return m_showPlacedJunctions->isChecked();
+}
+
+bool MainWindow::followNextJunction() const
+{
+    return m_followNextJunction->isChecked();
 }
 
 void MainWindow::newdata()

@@ -43,6 +43,8 @@ public:
         NextAfterJunctionG,
         ExportTps,
         ExportCsv,
+        CheckWings,
+        FollowNextJunction,
     };
 
     explicit MainWindow(WindowContext &context);
@@ -87,6 +89,8 @@ public:
     void setShowGuideCaption(const QString &caption);
     // The check mark of "Show placed junctions", kept in the settings store.
     bool showPlacedJunctions() const;
+    // The check mark of "Follow the next junction", kept in the settings store.
+    bool followNextJunction() const;
 
     QString navigationCaption() const;
     void setNavigationCaption(const QString &caption);
@@ -148,6 +152,8 @@ private:
     QAction *m_exportTps = nullptr;
     QAction *m_exportCsv = nullptr;
     QActionGroup *m_tableCommands = nullptr;
+    QAction *m_checkWings = nullptr;
+    QAction *m_followNextJunction = nullptr;
 };
 
 // The twelve toolbar pictures, 1 to 12.

@@ -5,6 +5,7 @@
 #include "core/shell/units.h"
 #include "core/view/pictureviewport.h"
 #include "core/wing/wingtable.h"
+#include "windows/shapemarkpainter.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -122,6 +123,15 @@ void PictureBox::setShowPlacedJunctions(bool show)
     update();
 }
 
+void PictureBox::setShapeMarks(const ShapeMarks &marks)
+{
+    if (marks == m_shapeMarks)
+        return;
+    m_shapeMarks = marks;
+    if (m_showJunctions)
+        update();
+}
+
 void PictureBox::setArriving(const QImage &image, int rows)
 {
     const int before = m_arriving.cacheKey() == image.cacheKey() ? m_arrivingRows : 0;
@@ -179,8 +189,10 @@ void PictureBox::paintEvent(QPaintEvent *event)
     m_shownScroll = scroll();
     m_shownZoom = m_viewport.zoom();
     drawPicture(painter, exposed);
-    if (m_showJunctions && m_document)
+    if (m_showJunctions && m_document) {
         drawJunctions(painter);
+        paintShapeMarks(painter, m_shapeMarks, m_shownZoom, QPointF(m_shownScroll), ratio);
+    }
 }
 
 void PictureBox::drawPicture(QPainter &painter, const QRect &exposed)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/picture/wingpicture.h"
+#include "core/shape/shapemarks.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -26,6 +27,9 @@ public:
     void setDocument(const MeasurementDocument *document);
     void setShowPlacedJunctions(bool show);
     bool showPlacedJunctions() const { return m_showJunctions; }
+
+    // The shape check's marks, drawn with the placed junctions.
+    void setShapeMarks(const ShapeMarks &marks);
 
     // Screen pixels of the zoomed picture scrolled off the left and top edges.
     QPoint scroll() const;
@@ -73,6 +77,7 @@ private:
     // The last paint drew from a larger halving than the zoom asks for, not yet made then.
     bool m_waitingForLevel = false;
     bool m_showJunctions = true;
+    ShapeMarks m_shapeMarks;
     // The last press here was released here too, with no question box in between: a
     // double-click that follows it is one click, not two.
     bool m_clickEnded = false;

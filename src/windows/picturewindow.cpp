@@ -172,6 +172,11 @@ void PictureWindow::setShowPlacedJunctions(bool show)
     m_picture->setShowPlacedJunctions(show);
 }
 
+void PictureWindow::setShapeMarks(const ShapeMarks &marks)
+{
+    m_picture->setShapeMarks(marks);
+}
+
 void PictureWindow::load(int scrollbarsize)
 {
     m_scrollbarsize = scrollbarsize;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QScrollBar;
+struct ShapeMarks;
 class PictureBox;
 struct WindowContext;
 
@@ -59,6 +60,8 @@ public:
     void fitPicture();
     // Whether the junctions placed on the picture are drawn (and can be dragged).
     void setShowPlacedJunctions(bool show);
+    // The shape check's marks on the picture (shown with the placed junctions).
+    void setShapeMarks(const ShapeMarks &marks);
 
     // The title says that `fileName` is loading, with its progress once `percent` is 0 or
     // more, until clearLoadingTitle().

@@ -83,6 +83,10 @@ QString helpText()
         "      --export OUTPUT DATAFILE  write the measurements of DATAFILE to OUTPUT and exit,\n"
         "                                without opening a window\n"
         "      --new-instance            start a second Venalis even when one runs already\n"
+        "      --check DATAFILE          check the shape of every wing in DATAFILE and print\n"
+        "                                one CSV line per wing to standard output:\n"
+        "                                wing,status,distance,centroid_size_px,\n"
+        "                                centroid_size_mm,junctions\n"
         "      --                        take every later argument as a FILE\n"
         "\n"
         "Window positions are kept in $XDG_CONFIG_HOME/Venalis/Venalis.ini.\n");
@@ -132,6 +136,15 @@ CommandLine parse(const QStringList &arguments)
             i += 2;
         } else if (argument.startsWith(QLatin1String("--export="))) {
             return failed(QStringLiteral("--export takes two arguments: --export OUTPUT DATAFILE"));
+        } else if (argument == QLatin1String("--check")) {
+            if (line.checkRequest)
+                return failed(QStringLiteral("--check given twice"));
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+                return failed(QStringLiteral("--check needs a data file: --check DATAFILE"));
+            line.checkRequest = arguments.at(++i);
+        } else if (argument.startsWith(QLatin1String("--check="))) {
+            return failed(
+                QStringLiteral("--check takes its data file as the next argument: --check DATAFILE"));
         } else if (const ToolkitOption *option = toolkitOption(argument)) {
             if (option->takesValue && !argument.contains(QLatin1Char('='))) {
                 if (i + 1 >= arguments.size())
@@ -145,6 +158,11 @@ CommandLine parse(const QStringList &arguments)
     // An export runs without windows, so there is nowhere to open other files.
     if (line.exportRequest && !line.files.isEmpty())
         return failed(QStringLiteral("--export opens no other FILE (%1)").arg(line.files.constFirst()));
+    // A check runs without windows too, and prints one table.
+    if (line.checkRequest && line.exportRequest)
+        return failed(QStringLiteral("--check and --export cannot be given together"));
+    if (line.checkRequest && !line.files.isEmpty())
+        return failed(QStringLiteral("--check opens no other FILE (%1)").arg(line.files.constFirst()));
     return line;
 }
 

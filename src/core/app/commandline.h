@@ -1,5 +1,6 @@
-// What the command line asks for: help, the version, files to open at start, or an export
-// without windows. Parsed before the toolkit starts, so that --help works without a display.
+// What the command line asks for: help, the version, files to open at start, or an export or
+// a shape check without windows. Parsed before the toolkit starts, so that --help works
+// without a display.
 #pragma once
 
 #include <QString>
@@ -31,6 +32,8 @@ struct CommandLine
     // --new-instance: run beside a program already running on the same settings, instead of
     // handing the files to it.
     bool newInstance = false;
+    // --check DATAFILE: the shape check of DATAFILE's wings as CSV on standard output.
+    std::optional<QString> checkRequest;
 };
 
 // Parses the arguments; the first is the program's own name. The toolkit's own options

@@ -262,6 +262,11 @@ void MeasurementDocument::setRowPictureRecords(const exchange::RowPictures &byRo
         Q_EMIT rowPicturesChanged();
 }
 
+void MeasurementDocument::setRowWarning(int row, const QString &text)
+{
+    m_table->setRowWarning(row, text);
+}
+
 bool MeasurementDocument::rowOnOpenPicture(int row) const
 {
     const auto record = rowPictureRecord(row);

@@ -105,6 +105,9 @@ public:
     // Asks for the picture at path to be shown, when another one (or none) is open; nothing
     // for an empty path.
     void wantPicture(const QString &path);
+    // The shape check's warning on a row's heading (rows from 1); advice, not a change of the
+    // table, so neither undone nor journalled.
+    void setRowWarning(int row, const QString &text);
 
     // Makes an undoable change: runs it and keeps it in the history.
     void apply(QUndoCommand *command);

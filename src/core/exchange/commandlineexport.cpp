@@ -6,6 +6,7 @@
 #include "core/exchange/wingexport.h"
 #include "core/files/durablefile.h"
 #include "core/files/userpath.h"
+#include "core/shape/wingcheck.h"
 #include "core/wing/wingtable.h"
 
 #include <QFile>
@@ -81,6 +82,40 @@ CommandLineExport exportDataFile(const QString &outputName, const QString &dataF
         return result;
     }
     result.notes << exportNotes(written);
+    return result;
+}
+
+CommandLineCheck checkDataFile(const QString &dataFileName)
+{
+    CommandLineCheck result;
+    // A name from the command line is a file, whatever it begins with.
+    const QString dataFilePath = files::absoluteUserPath(dataFileName);
+    const DataFileBytes data = readBytes(dataFilePath);
+    if (data.failure) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(dataFilePath, data.failure->description);
+        return result;
+    }
+    // Read again by the reader, which counts every line past the table however long the file.
+    const datafile::ReadResult rows = datafile::readDataFile(dataFilePath);
+    if (rows.failure) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(dataFilePath, rows.failure->description);
+        return result;
+    }
+    const CompanionRead companion = readCompanion(dataFilePath, data.bytes);
+    if (!companion.note.isEmpty())
+        result.notes << companion.note;
+    if (rows.linesBeyondTable > 0)
+        result.notes << QStringLiteral("%1 lines after line %2 were not checked")
+                            .arg(rows.linesBeyondTable)
+                            .arg(rows.rows.size());
+    QList<shape::WingInput> wings;
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        const int line = int(i + 1);
+        const auto picture = companion.pictures.constFind(line);
+        wings << shape::WingInput {line, rows.rows.at(i),
+            picture == companion.pictures.cend() ? std::nullopt : std::optional(*picture)};
+    }
+    result.csv = shape::csvReport(shape::checkWings(wings, QLocale()));
     return result;
 }
 

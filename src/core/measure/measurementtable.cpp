@@ -1,6 +1,7 @@
 #include "core/measure/measurementtable.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPalette>
 
 namespace {
@@ -178,9 +179,16 @@ QVariant MeasurementTable::data(const QModelIndex &index, int role) const
 
 QVariant MeasurementTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role == Qt::ToolTipRole && orientation == Qt::Vertical && section >= 0 && section < Rows
-        && !m_rowToolTips[size_t(section)].isEmpty())
-        return m_rowToolTips[size_t(section)];
+    if (orientation == Qt::Vertical && section >= 0 && section < Rows) {
+        const QString &warning = m_rowWarnings[size_t(section)];
+        if (role == Qt::ToolTipRole && !(m_rowToolTips[size_t(section)].isEmpty() && warning.isEmpty())) {
+            QStringList lines {m_rowToolTips[size_t(section)], warning};
+            lines.removeAll(QString());
+            return lines.join(QLatin1Char('\n'));
+        }
+        if (role == Qt::DecorationRole && !warning.isEmpty())
+            return QIcon(QStringLiteral(":/icons/shapewarning.svg"));
+    }
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
@@ -193,6 +201,14 @@ Qt::ItemFlags MeasurementTable::flags(const QModelIndex &index) const
 {
     // Cells change only through recording and data files, never by typing.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void MeasurementTable::setRowWarning(int row, const QString &text)
+{
+    if (row < 1 || row > Rows || m_rowWarnings[size_t(row - 1)] == text)
+        return;
+    m_rowWarnings[size_t(row - 1)] = text;
+    Q_EMIT headerDataChanged(Qt::Vertical, row - 1, row - 1);
 }
 
 void MeasurementTable::setRowToolTip(int row, const QString &text)

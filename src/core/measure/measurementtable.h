@@ -79,6 +79,13 @@ public:
 
     // The tooltip of a row's heading (rows from 1); the empty text removes it.
     void setRowToolTip(int row, const QString &text);
+    // What the shape check finds wrong with a row's wing: the heading shows a warning mark and
+    // adds it to the tooltip; the empty text takes both away.
+    void setRowWarning(int row, const QString &text);
+    QString rowWarning(int row) const
+    {
+        return row >= 1 && row <= Rows ? m_rowWarnings[size_t(row - 1)] : QString();
+    }
 
 Q_SIGNALS:
     void cursorMoved(int row, int col);
@@ -95,4 +102,5 @@ private:
     bool m_datasaved = true;
     QString m_datafilename;
     std::array<QString, Rows> m_rowToolTips;
+    std::array<QString, Rows> m_rowWarnings;
 };

@@ -20,6 +20,9 @@ inline QString guideOnTop() { return QStringLiteral("guideontop"); }
 inline QString naviOnTop() { return QStringLiteral("navitop"); }
 // Whether the picture window draws the junctions placed on the picture it shows.
 inline QString showPlacedJunctions() { return QStringLiteral("showplacedjunctions"); }
+// "True" scrolls the picture window to the predicted place of the next junction when it lies
+// outside the middle of the view.
+inline QString followNextJunction() { return QStringLiteral("follownextjunction"); }
 // "True" opens the next picture of the folder once junction G of a wing is recorded.
 inline QString nextAfterJunctionG() { return QStringLiteral("nextafterg"); }
 // "True" when the guide, or the navigation window, was on screen as the program ended: it

@@ -53,6 +53,18 @@ QString coordinateText(float value, const QLocale &locale)
 
 std::optional<double> parseNumber(const QString &text, const QLocale &locale)
 {
+    // A whole number of a few plain digits (what recording writes) reads alike in every
+    // locale; reading it here spares the locale's parser, which the shape check would call
+    // for every cell after every click.
+    if (const qsizetype length = text.size(); length > 0 && length <= 9) {
+        const bool negative = text.front() == QLatin1Char('-');
+        qint64 whole = 0;
+        qsizetype i = negative ? 1 : 0;
+        for (; i < length && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
+            whole = whole * 10 + (text.at(i).unicode() - u'0');
+        if (i == length && length > (negative ? 1 : 0))
+            return negative ? -double(whole) : double(whole);
+    }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
