@@ -513,7 +513,7 @@ void TestCompanion::companionsShownAtTheEndShowAtTheNextStart()
     QCOMPARE(shownGuide && shownGuide->isVisible(), guide);
     QCOMPARE(shownNavi && shownNavi->isVisible(), navi);
     QCOMPARE(next.venalis.existingMainWindow()->showGuideCaption(),
-        guide ? QStringLiteral("Hide guide") : QStringLiteral("Show Guide"));
+        guide ? QStringLiteral("Hide guide") : QStringLiteral("Show guide"));
     QVERIFY2(next.desktop.problems().isEmpty(), qPrintable(next.desktop.problems()));
 }
 

@@ -144,6 +144,8 @@ void TestPictureOpening::init()
     m_app = std::make_unique<TestApp>();
     m_app->presetLayouts();
     m_app->startedDocument();
+    // The rows show from the first ones on, however fast this machine decodes the test scan.
+    m_app->venalis.pictureOpening().setArrivingAfter(0);
 }
 
 void TestPictureOpening::cleanup()

@@ -20,7 +20,7 @@ namespace {
 constexpr qint64 progressAfter = 500;
 // The rows of a picture show as they arrive, and the table greys, once its load has taken this
 // long (milliseconds): about as long as a user takes a change to be instant.
-constexpr qint64 arrivingAfter = 100;
+constexpr int arrivingAfter = 100;
 // After this long without a load (milliseconds) the user is not stepping through a folder.
 constexpr int idleAfter = 5000;
 
@@ -52,7 +52,7 @@ PictureOpening::PictureOpening(Venalis &app)
     m_arrivingLater.setSingleShot(true);
     connect(&m_arrivingLater, &QTimer::timeout, this, &PictureOpening::showArriving);
     m_showLoading.setSingleShot(true);
-    m_showLoading.setInterval(int(arrivingAfter));
+    setArrivingAfter(arrivingAfter);
     connect(&m_showLoading, &QTimer::timeout, this, &PictureOpening::showLoading);
 }
 
@@ -144,6 +144,12 @@ void PictureOpening::adopt(PictureLoadJob *job)
         showArriving();
 }
 
+void PictureOpening::setArrivingAfter(int milliseconds)
+{
+    m_arrivingAfter = milliseconds;
+    m_showLoading.setInterval(milliseconds);
+}
+
 void PictureOpening::cancel()
 {
     if (m_job)
@@ -154,7 +160,7 @@ void PictureOpening::arriving()
 {
     // A picture whole within moments goes straight to the window: showing its rows on the way
     // would only cost the window a round of layouts and paints.
-    const qint64 early = arrivingAfter - m_clock.elapsed();
+    const qint64 early = m_arrivingAfter - m_clock.elapsed();
     if (early > 0) {
         m_arrivingLater.start(int(early));
         return;

@@ -37,6 +37,9 @@ public:
     bool isLoading() const;
     // The running load (null when none runs), for those that follow its progress.
     PictureLoadJob *job() const;
+    // How long (milliseconds) a load runs before its rows show as they arrive and the table
+    // greys; a test that watches the arriving rows sets 0, whatever the machine's speed.
+    void setArrivingAfter(int milliseconds);
 
     // Where the pictures' memory comes from: the last one let go is kept for the next.
     PictureMemory &memory() { return m_memory; }
@@ -75,6 +78,7 @@ private:
     QTimer m_idle;
     QTimer m_arrivingLater;
     QTimer m_showLoading;
+    qint64 m_arrivingAfter = 0;
     bool m_loadingShown = false;
     bool m_filtering = false;
 };
