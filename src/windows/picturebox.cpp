@@ -259,9 +259,9 @@ void PictureBox::drawJunctions(QPainter &painter)
         font.setPixelSize(int((current ? 12 : 9) * ratio));
         font.setBold(current);
         painter.setFont(font);
-        for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
-            const auto x = parseNumber(document.text(row, 2 * junction - 1));
-            const auto y = parseNumber(document.text(row, 2 * junction));
+        for (int junction = 1; junction <= wing::Junctions; ++junction) {
+            const auto x = parseNumber(document.text(row, wing::xColumn(junction)));
+            const auto y = parseNumber(document.text(row, wing::yColumn(junction)));
             if (!x || !y)
                 continue;
             QPointF at = QPointF(*x + 0.5, *y + 0.5) * zoom - scrolled;
@@ -272,7 +272,7 @@ void PictureBox::drawJunctions(QPainter &painter)
             cross.lineTo(at + QPointF(arm, 0));
             cross.moveTo(at - QPointF(0, arm));
             cross.lineTo(at + QPointF(0, arm));
-            const QString label = current ? QString(QChar(u'A' + junction - 1)) : QString::number(row);
+            const QString label = current ? QString(wing::junctionLetter(junction)) : QString::number(row);
             const QPointF labelAt = at + QPointF(arm + 2 * ratio, -arm / 2);
             QPainterPath text;
             text.addText(labelAt, font, label);
