@@ -84,7 +84,7 @@ GuideWindow::GuideWindow(WindowContext &context)
     QPalette captionColours = palette();
     captionColours.setColor(QPalette::WindowText, Qt::black);
     const QString captionStyle = QStringLiteral("background: transparent; color: black;");
-    for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
+    for (int junction = 1; junction <= wing::Junctions; ++junction) {
         auto *label = new WingpointLabel(markerCaption(junction), this);
         label->setObjectName(QStringLiteral("Wingpoint%1").arg(junction));
         label->setToolTip(QStringLiteral("Next vein junction to click"));
@@ -97,21 +97,21 @@ GuideWindow::GuideWindow(WindowContext &context)
 
 QString GuideWindow::markerCaption(int junction)
 {
-    if (junction < 1 || junction > MeasurementTable::Junctions)
+    if (junction < 1 || junction > wing::Junctions)
         return {};
     return guidedrawing::markerCaption(junction);
 }
 
 QPoint GuideWindow::junctionPoint(int junction)
 {
-    if (junction < 1 || junction > MeasurementTable::Junctions)
+    if (junction < 1 || junction > wing::Junctions)
         return {};
     return guidedrawing::junctionPoint(junction);
 }
 
 QLabel *GuideWindow::wingpoint(int junction) const
 {
-    if (junction < 1 || junction > MeasurementTable::Junctions)
+    if (junction < 1 || junction > wing::Junctions)
         return nullptr;
     return m_wingpoints[junction - 1];
 }
@@ -170,7 +170,7 @@ void GuideWindow::sizeMarkers()
 void GuideWindow::placeMarkers()
 {
     m_wingpoints[0]->resize(firstMarkerWidth, markerHeight);
-    for (int junction = 1; junction <= MeasurementTable::Junctions; ++junction) {
+    for (int junction = 1; junction <= wing::Junctions; ++junction) {
         WingpointLabel *label = m_wingpoints[junction - 1];
         label->move(guidedrawing::markerCorner(junction));
         label->aimAt(arrowTipInMarker);

@@ -2,6 +2,8 @@
 // the document's cursor once, when it is made; afterwards it is told which marker to show.
 #pragma once
 
+#include "core/wing/wingtable.h"
+
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -53,5 +55,5 @@ private:
     WindowContext &m_context;
     QSvgRenderer *m_drawing = nullptr;
     QPixmap m_rendered;
-    std::array<WingpointLabel *, 7> m_wingpoints {};
+    std::array<WingpointLabel *, wing::Junctions> m_wingpoints {};
 };
