@@ -173,6 +173,21 @@ double milliseconds(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// A start after the first: every window finds its layout, and nothing is pinned.
+void presetLayouts(BenchSettings &settings)
+{
+    const struct
+    {
+        const char *name;
+        int top, left, width, height;
+    } layouts[] = {{"frmdata", 0, 0, 9000, 6000}, {"frmwing", 6000, 0, 18000, 10500},
+        {"Frmnavi", 0, 9500, 5565, 5505}, {"Frmguide", 3000, 9000, 4740, 2775}};
+    for (const auto &l : layouts)
+        savescreen(settings, QLatin1String(l.name), l.top, l.left, l.width, l.height);
+    settings.write(QStringLiteral("guideontop"), QStringLiteral("False"));
+    settings.write(QStringLiteral("navitop"), QStringLiteral("False"));
+}
+
 struct Program
 {
     BenchDesktop desktop;
@@ -181,17 +196,7 @@ struct Program
 
     Program()
     {
-        // A start after the first: every window finds its layout.
-        const struct
-        {
-            const char *name;
-            int top, left, width, height;
-        } layouts[] = {{"frmdata", 0, 0, 9000, 6000}, {"frmwing", 6000, 0, 18000, 10500},
-            {"Frmnavi", 0, 9500, 5565, 5505}, {"Frmguide", 3000, 9000, 4740, 2775}};
-        for (const auto &l : layouts)
-            savescreen(settings, QLatin1String(l.name), l.top, l.left, l.width, l.height);
-        settings.write(QStringLiteral("guideontop"), QStringLiteral("False"));
-        settings.write(QStringLiteral("navitop"), QStringLiteral("False"));
+        presetLayouts(settings);
         venalis.mainWindow()->show();
         QCoreApplication::processEvents();
     }
@@ -798,16 +803,7 @@ std::pair<double, double> startWithFile(const QString &path)
 {
     BenchDesktop desktop;
     BenchSettings settings;
-    const struct
-    {
-        const char *name;
-        int top, left, width, height;
-    } layouts[] = {{"frmdata", 0, 0, 9000, 6000}, {"frmwing", 6000, 0, 18000, 10500},
-        {"Frmnavi", 0, 9500, 5565, 5505}, {"Frmguide", 3000, 9000, 4740, 2775}};
-    for (const auto &l : layouts)
-        savescreen(settings, QLatin1String(l.name), l.top, l.left, l.width, l.height);
-    settings.write(QStringLiteral("guideontop"), QStringLiteral("False"));
-    settings.write(QStringLiteral("navitop"), QStringLiteral("False"));
+    presetLayouts(settings);
 
     QElapsedTimer clock;
     clock.start();
