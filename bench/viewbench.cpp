@@ -12,6 +12,7 @@
 #include "core/journal/journalreader.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
+#include "core/document/pictureloading.h"
 #include "app/recording.h"
 #include "app/startupfiles.h"
 #include "app/venalis.h"
@@ -21,8 +22,8 @@
 #include "core/picture/pictureloader.h"
 #include "core/picture/pictureloadjob.h"
 #include "core/picture/wingpicture.h"
-#include "core/shell/desktop.h"
-#include "core/shell/settingsstore.h"
+#include "core/desktop/desktop.h"
+#include "core/settings/settingsstore.h"
 #include "core/view/pictureviewport.h"
 #include "windows/mainwindow.h"
 #include "windows/navigationwindow.h"
@@ -206,7 +207,7 @@ struct Program
         desktop.files << path;
         commands::openPictureFile(venalis);
         // The picture loads on a worker thread; the command returns at once.
-        while (venalis.pictureOpening().isLoading())
+        while (venalis.document().pictureLoading().isLoading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Laid out and painted.
         QCoreApplication::processEvents();
@@ -662,7 +663,7 @@ void loadAnswering(bool quick)
         clock.start();
         ticker.start();
         commands::openPictureAt(program.venalis, path);
-        PictureOpening &opening = program.venalis.pictureOpening();
+        PictureLoading &opening = program.venalis.document().pictureLoading();
         if (PictureLoadJob *job = opening.job()) {
             QObject::connect(job, &PictureLoadJob::rowsReady, job, [&](int rows) {
                 if (firstScreenful == 0 && rows >= screenful)
@@ -766,7 +767,7 @@ struct OpenTiming
 OpenTiming timeOpen(Program &program, const std::function<void()> &start)
 {
     Venalis &venalis = program.venalis;
-    PictureOpening &opening = venalis.pictureOpening();
+    PictureLoading &opening = venalis.document().pictureLoading();
     const int screenful
         = venalis.existingWingWindow() ? venalis.existingWingWindow()->viewportPixels().height() : 700;
     OpenTiming timing;
@@ -837,7 +838,7 @@ std::pair<double, double> startWithFile(const QString &path)
         openFilesAfterSplash(venalis, files);
         while (firstPixels < 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        while (venalis.pictureOpening().isLoading())
+        while (venalis.document().pictureLoading().isLoading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         app = nullptr;
     }
@@ -865,7 +866,7 @@ void smallLoop(int rounds)
     Venalis &venalis = program.venalis;
     program.desktop.files << folder.first();
     commands::openPictureFile(venalis);
-    while (venalis.pictureOpening().isLoading())
+    while (venalis.document().pictureLoading().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // A table with wings in it, as a folder half measured has.
     if (QCoreApplication::arguments().contains(QStringLiteral("--filled"))) {
@@ -938,7 +939,7 @@ void userWaits(bool quick)
     program.desktop.files << largeFolder.first();
     double openGap = 0;
     openGap = longestGap([&] { commands::openPictureFile(venalis); },
-        [&] { return !venalis.pictureOpening().isLoading(); }, 0);
+        [&] { return !venalis.document().pictureLoading().isLoading(); }, 0);
     const qint64 peakShown = statusKilobytes("VmHWM");
     waitForLevels(program);
     const qint64 peakLevels = statusKilobytes("VmHWM");
@@ -964,8 +965,8 @@ void userWaits(bool quick)
     waitForLevels(program);
     // Page Down back, watched by the ticker.
     pageDownGap = longestGap(
-        [&] { commands::previousPicture(venalis); }, [&] { return !venalis.pictureOpening().isLoading(); });
-    const int spareReuses = venalis.pictureOpening().memory().reuses();
+        [&] { commands::previousPicture(venalis); }, [&] { return !venalis.document().pictureLoading().isLoading(); });
+    const int spareReuses = venalis.document().pictureLoading().memory().reuses();
 
     // The actions on a shown 200 MP picture. Fit right after the open, before the halvings are
     // there, is the case the paint must not wait in.
@@ -973,7 +974,7 @@ void userWaits(bool quick)
     const auto trigger = [&](MainWindow::Command command) { main->action(command)->trigger(); };
     program.desktop.files << largeFolder.at(1);
     commands::openPictureFile(venalis);
-    while (venalis.pictureOpening().isLoading())
+    while (venalis.document().pictureLoading().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double fitAtOnceGap
         = longestGap([&] { trigger(MainWindow::Command::FitPicture); }, [] { return true; });
@@ -1025,7 +1026,7 @@ void userWaits(bool quick)
     // 2 MP: Page Down, and the Open dialog's path (the dialog answers at once here).
     program.desktop.files << smallFolder.first();
     commands::openPictureFile(venalis);
-    while (venalis.pictureOpening().isLoading())
+    while (venalis.document().pictureLoading().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::vector<double> smallPageDowns;
     for (int i = 1; i < smallFolder.size(); ++i)

@@ -1,10 +1,10 @@
 // Fuzzes reading the settings file: any bytes in Venalis.ini must give each window's layout as
 // numbers of twips that a screen can hold, or a failure, and every conversion of a stored
 // layout to screen pixels must stay defined.
-#include "core/shell/pixelrectangle.h"
-#include "core/shell/settingsstore.h"
-#include "core/shell/startuplayout.h"
-#include "core/shell/units.h"
+#include "core/screen/pixelrectangle.h"
+#include "core/settings/settingsstore.h"
+#include "core/settings/startuplayout.h"
+#include "core/units/units.h"
 #include "fuzzsupport.h"
 
 #include <QCoreApplication>

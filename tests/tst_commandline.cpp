@@ -1,6 +1,6 @@
 // The command line: help and version, files to open, the export request and the toolkit's
 // own options, and the mistakes that must stop the program before it starts.
-#include "core/app/commandline.h"
+#include "core/cli/commandline.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The "Window" menu: showing, hiding and pinning the guide and navigation windows, with the
 // captions, check marks and toolbar buttons that go with them.
 #include "app/companioncommands.h"
-#include "core/shell/pixelrectangle.h"
+#include "core/screen/pixelrectangle.h"
 #include "support/testapp.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"

@@ -6,7 +6,7 @@
 #include "core/document/measurementdocument.h"
 #include "core/files/durablefile.h"
 #include "core/measure/measurementtable.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
 #include "tst_datafile_fixtures.h"

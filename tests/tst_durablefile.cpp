@@ -3,7 +3,7 @@
 #include "core/datafile/filefailures.h"
 #include "core/files/durablefile.h"
 #include "core/files/userpath.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "core/datafile/spreadsheetexport.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 #include "support/testapp.h"
 #include "tst_datafile_fixtures.h"
 

@@ -5,11 +5,12 @@
 #include "app/foldercommands.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
+#include "core/document/pictureloading.h"
 #include "app/recording.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/companionfile.h"
 #include "core/measure/measurementtable.h"
-#include "core/shell/desktop.h"
+#include "core/desktop/desktop.h"
 #include "core/view/pictureviewport.h"
 #include "support/testapp.h"
 #include "windows/guidewindow.h"
@@ -237,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(t.finishPictureLoad());
         QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing1.bmp"));
         document.undoStack()->undo();
-        QVERIFY(!t.venalis.pictureOpening().isLoading());
+        QVERIFY(!t.venalis.document().pictureLoading().isLoading());
 
         // G clicked again lands on wing 1's picture, and the program moves on as before.
         t.desktop.expectMessage(skipped);
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(main));
         main->grid()->setFocus();
         QTest::keyClick(main->grid(), Qt::Key_PageDown);
-        QVERIFY(!t.venalis.pictureOpening().isLoading());
+        QVERIFY(!t.venalis.document().pictureLoading().isLoading());
         QCOMPARE(fileName(document.picturePath()), QStringLiteral("wing3.bmp"));
         QVERIFY(document.row() > 1);
         // Alt+Right steps from anywhere.
@@ -362,7 +363,7 @@ private Q_SLOTS:
         // A wing with no picture says so; the cursor goes to it all the same.
         t.desktop.expectMessage(QStringLiteral("No picture is known for wing 5."));
         doubleClick(5);
-        QVERIFY(!t.venalis.pictureOpening().isLoading());
+        QVERIFY(!t.venalis.document().pictureLoading().isLoading());
         QCOMPARE(document.row(), 5);
         QCOMPARE(t.desktop.problems(), QString());
     }

@@ -2,7 +2,7 @@
 // layout it stores, and minimising.
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 #include "support/testapp.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"

@@ -2,6 +2,7 @@
 // somewhat smaller size, one spare at most, given back to the system when idle; and stepping
 // through scans in the program reuses it.
 #include "app/pictureopening.h"
+#include "core/document/pictureloading.h"
 #include "core/picture/picturememory.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
@@ -125,7 +126,7 @@ void TestPictureMemory::steppingThroughScansReusesTheMemory()
     TestApp app;
     app.presetLayouts();
     app.startedDocument();
-    PictureOpening &opening = app.venalis.pictureOpening();
+    PictureLoading &opening = app.venalis.document().pictureLoading();
     for (const QString &scan : std::as_const(scans)) {
         opening.open(scan);
         QVERIFY(app.finishPictureLoad());

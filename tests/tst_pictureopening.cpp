@@ -3,10 +3,13 @@
 // document holds the old picture or the new one, never a mixture, and nothing measured moves.
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
+#include "core/document/pictureloading.h"
 #include "app/recording.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/picture/pictureloader.h"
 #include "core/picture/pictureloadjob.h"
+#include "core/view/pictureviewport.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
 #include "windows/mainwindow.h"
@@ -106,6 +109,8 @@ private Q_SLOTS:
     void failedFirstLoadHidesTheWindowAgain();
     void tableChangesWaitDuringLoad();
     void replacedLoadOpensTheNewerPicture();
+    void documentTellsWhereTheLoadStands();
+    void keptZoomBelongsToItsOwnLoad();
 
 private:
     // Opens `path` and waits until its first rows are on screen.
@@ -145,7 +150,7 @@ void TestPictureOpening::init()
     m_app->presetLayouts();
     m_app->startedDocument();
     // The rows show from the first ones on, however fast this machine decodes the test scan.
-    m_app->venalis.pictureOpening().setArrivingAfter(0);
+    m_app->venalis.document().pictureLoading().setArrivingAfter(0);
 }
 
 void TestPictureOpening::cleanup()
@@ -158,7 +163,7 @@ void TestPictureOpening::cleanup()
 bool TestPictureOpening::openUntilRowsArrive(const QString &path)
 {
     commands::openPictureAt(m_app->venalis, path);
-    PictureLoadJob *job = m_app->venalis.pictureOpening().job();
+    PictureLoadJob *job = m_app->venalis.document().pictureLoading().job();
     if (!job)
         return false;
     // The rows show once the load has taken a moment.
@@ -257,7 +262,7 @@ void TestPictureOpening::tableChangesWaitDuringLoad()
     const QStringList before = cells();
 
     commands::openPictureAt(m_app->venalis, m_large);
-    QVERIFY(m_app->venalis.pictureOpening().isLoading());
+    QVERIFY(m_app->venalis.document().pictureLoading().isLoading());
     // Undo, redo and clearing a junction wait for the picture, with every other command that
     // changes the table, and the pointer over the picture says that presses wait too.
     using Command = MainWindow::Command;
@@ -354,7 +359,7 @@ void TestPictureOpening::replacedLoadOpensTheNewerPicture()
 {
     openWhole(m_old);
     QVERIFY(openUntilRowsArrive(m_large));
-    QPointer<PictureLoadJob> first = m_app->venalis.pictureOpening().job();
+    QPointer<PictureLoadJob> first = m_app->venalis.document().pictureLoading().job();
     commands::openPictureAt(m_app->venalis, m_small);
     QVERIFY(m_app->finishPictureLoad());
     QCOMPARE(m_app->venalis.document().picturePath(), m_small);
@@ -409,6 +414,68 @@ void TestPictureOpening::failedLoadKeepsTheZoomInTheTitle()
     QVERIFY(wing->windowTitle().startsWith(QLatin1String("Loading cut wing.jpg...")));
     QVERIFY(m_app->finishPictureLoad());
     QCOMPARE(wing->windowTitle(), zoomed);
+}
+
+void TestPictureOpening::documentTellsWhereTheLoadStands()
+{
+    using State = PictureLoading::State;
+    PictureLoading &loading = m_app->venalis.document().pictureLoading();
+    QCOMPARE(loading.state(), State::Idle);
+    QList<State> states;
+    connect(&loading, &PictureLoading::stateChanged, this, [&states](State state) {
+        if (states.isEmpty() || states.last() != state)
+            states << state;
+    });
+
+    // Whole: its rows arrive on the way, and the picture window follows without being told.
+    openWhole(m_large);
+    QCOMPARE(states, (QList<State> {State::Loading, State::Arriving, State::Loaded}));
+    QVERIFY(!loading.failure());
+    PictureWindow *wing = m_app->venalis.existingWingWindow();
+    QCOMPARE(wing->picture(), m_app->venalis.document().picture());
+    QCOMPARE(m_app->venalis.existingNaviWindow()->thumbnailPicture(), m_app->venalis.document().picture());
+
+    // Cut off: failed, with the reason; the document keeps the picture it had.
+    states.clear();
+    m_app->desktop.expectMessage(QStringLiteral("Invalid Picture Format"));
+    commands::openPictureAt(m_app->venalis, m_cut);
+    QVERIFY(m_app->finishPictureLoad());
+    QCOMPARE(states.first(), State::Loading);
+    QCOMPARE(states.last(), State::Failed);
+    QVERIFY(loading.failure());
+    QCOMPARE(loading.failure()->code, Failure::InvalidPicture);
+    QCOMPARE(m_app->venalis.document().picturePath(), m_large);
+
+    // Given up: cancelled, and no box.
+    states.clear();
+    QVERIFY(openUntilRowsArrive(m_large));
+    QCOMPARE(loading.state(), State::Arriving);
+    QVERIFY(!loading.arrivingImage().isNull());
+    QCOMPARE(wing->isArriving(), true);
+    loading.cancel();
+    QVERIFY(m_app->finishPictureLoad());
+    QCOMPARE(states.last(), State::Cancelled);
+    QVERIFY(!wing->isArriving());
+    QVERIFY(loading.arrivingImage().isNull());
+}
+
+void TestPictureOpening::keptZoomBelongsToItsOwnLoad()
+{
+    openWhole(m_old);
+    PictureViewport &view = m_app->venalis.viewport();
+    view.setZoom(2.0);
+    // The picture an undo goes back to keeps the zoom the user works at ...
+    m_app->venalis.document().pictureLoading().open(m_small, PictureLoading::Zoom::Kept);
+    QVERIFY(m_app->finishPictureLoad());
+    QCOMPARE(view.zoom(), 2.0);
+    // ... but a kept zoom that came to nothing is not handed on to a later open, which opens at
+    // actual size as every picture does.
+    m_app->desktop.expectMessage(QStringLiteral("Invalid Picture Format"));
+    m_app->venalis.document().pictureLoading().open(m_cut, PictureLoading::Zoom::Kept);
+    QVERIFY(m_app->finishPictureLoad());
+    QCOMPARE(view.zoom(), 2.0);
+    openWhole(m_old);
+    QCOMPARE(view.zoom(), 1.0);
 }
 
 QTEST_MAIN(TestPictureOpening)

@@ -5,7 +5,7 @@
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
 #include "app/recording.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 #include "support/testapp.h"
 #include "windows/picturewindow.h"
 #include "app/picturecommand.h"

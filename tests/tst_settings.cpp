@@ -1,7 +1,7 @@
 // The settings store, savescreen and the first-start layout.
-#include "core/shell/screenfit.h"
-#include "core/shell/settingsstore.h"
-#include "core/shell/startuplayout.h"
+#include "core/screen/screenfit.h"
+#include "core/settings/settingsstore.h"
+#include "core/settings/startuplayout.h"
 #include "support/memorysettings.h"
 
 #include <QTemporaryDir>

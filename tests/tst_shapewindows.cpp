@@ -4,7 +4,7 @@
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/shape/shapewatch.h"
-#include "core/shell/desktop.h"
+#include "core/desktop/desktop.h"
 #include "core/view/pictureviewport.h"
 #include "support/syntheticwings.h"
 #include "support/testapp.h"

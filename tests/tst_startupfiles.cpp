@@ -2,6 +2,7 @@
 // their reports, and only once the splash has handed over to the main window.
 #include "app/startupfiles.h"
 #include "app/pictureopening.h"
+#include "core/document/pictureloading.h"
 #include "core/picture/pictureloadjob.h"
 #include "core/document/measurementdocument.h"
 #include "windows/mainwindow.h"
@@ -160,7 +161,7 @@ void TestStartupFiles::pictureDecodesWhileTheSplashShows()
     QVERIFY(splash);
     splash->timer()->stop();
 
-    PictureOpening &opening = app.venalis.pictureOpening();
+    PictureLoading &opening = app.venalis.document().pictureLoading();
     QPointer<PictureLoadJob> job = opening.preloaded();
     QVERIFY(job);
     if (wholeBeforeHandOver)
@@ -194,7 +195,7 @@ void TestStartupFiles::anotherOpenDropsThePreloadedPicture()
     app.presetLayouts();
     app.startedDocument();
     QVERIFY(testPattern(24, 16).save(path("other.bmp")));
-    PictureOpening &opening = app.venalis.pictureOpening();
+    PictureLoading &opening = app.venalis.document().pictureLoading();
     opening.preload(path("wing.bmp"));
     QPointer<PictureLoadJob> preloaded = opening.preloaded();
     QVERIFY(preloaded);

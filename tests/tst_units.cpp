@@ -1,5 +1,5 @@
 // Units and number text: rounding, the coordinate text, reading numbers and Booleans.
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 #include <QtTest>
 

@@ -10,8 +10,8 @@
 #include "core/files/durablefile.h"
 #include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
-#include "core/shell/desktop.h"
-#include "core/shell/failure.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 #include "core/wing/wingtable.h"
 #include "windows/picturewindow.h"
 

@@ -3,11 +3,12 @@
 #include "app/picturecommand.h"
 #include "app/venalis.h"
 #include "core/document/measurementdocument.h"
+#include "core/document/pictureloading.h"
 #include "core/exchange/picturefolder.h"
 #include "core/measure/recordingrule.h"
-#include "core/shell/desktop.h"
-#include "core/shell/settingskeys.h"
-#include "core/shell/settingsstore.h"
+#include "core/desktop/desktop.h"
+#include "core/settings/settingskeys.h"
+#include "core/settings/settingsstore.h"
 #include "core/view/pictureviewport.h"
 
 #include <QFileInfo>
@@ -47,8 +48,7 @@ void stepPicture(Venalis &app, int step)
     moveToFreshWing(app.document());
     // The user measures a folder at one magnification: stepping keeps it.
     const double zoom = app.viewport().zoom();
-    app.viewport().holdZoomForNextPicture();
-    openPictureAt(app, neighbour.path);
+    app.document().pictureLoading().open(neighbour.path, PictureLoading::Zoom::Kept);
     if (app.viewport().zoom() != zoom)
         app.viewport().setZoom(zoom);
     if (!neighbour.skipped.isEmpty()) {

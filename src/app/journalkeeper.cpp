@@ -5,8 +5,8 @@
 #include "core/journal/journalreader.h"
 #include "core/journal/journalstate.h"
 #include "core/journal/recoveryquestion.h"
-#include "core/shell/desktop.h"
-#include "core/shell/failure.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 
 #include <QCoreApplication>
 #include <QDir>

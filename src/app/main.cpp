@@ -1,10 +1,10 @@
 #include "app/singleinstance.h"
 #include "app/startupfiles.h"
 #include "app/venalis.h"
-#include "core/app/commandline.h"
+#include "core/cli/commandline.h"
 #include "core/exchange/commandlineexport.h"
 #include "core/files/userpath.h"
-#include "core/shell/settingsstore.h"
+#include "core/settings/settingsstore.h"
 #include "windows/qtdesktop.h"
 
 #include <QApplication>

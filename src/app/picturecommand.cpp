@@ -2,7 +2,9 @@
 
 #include "app/venalis.h"
 #include "app/pictureopening.h"
-#include "core/shell/desktop.h"
+#include "core/desktop/desktop.h"
+#include "core/document/measurementdocument.h"
+#include "core/document/pictureloading.h"
 
 namespace commands {
 QString pictureFilter()
@@ -24,6 +26,6 @@ void openPictureFile(Venalis &app)
 void openPictureAt(Venalis &app, const QString &path)
 {
     // Read and decoded on a worker thread; the picture becomes the document's once whole.
-    app.pictureOpening().open(path);
+    app.document().pictureLoading().open(path);
 }
 } // namespace commands

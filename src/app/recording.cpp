@@ -5,7 +5,7 @@
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/measure/recordingrule.h"
-#include "core/shell/desktop.h"
+#include "core/desktop/desktop.h"
 
 namespace commands {
 void recordJunction(Venalis &app, QPoint pixel)

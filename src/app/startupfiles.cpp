@@ -4,7 +4,9 @@
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
 #include "app/venalis.h"
-#include "core/app/commandline.h"
+#include "core/cli/commandline.h"
+#include "core/document/measurementdocument.h"
+#include "core/document/pictureloading.h"
 #include "core/files/userpath.h"
 #include "windows/splashwindow.h"
 
@@ -18,7 +20,7 @@ void openFiles(Venalis &app, const QStringList &files)
         }
         commands::openPictureAt(app, file);
         PictureOpening &opening = app.pictureOpening();
-        if (opening.isLoading() && i + 1 < files.size()) {
+        if (app.document().pictureLoading().isLoading() && i + 1 < files.size()) {
             // The files open in their order: the next waits until this picture is in (or
             // has failed), as it would have had the user opened them one after the other.
             const QStringList rest = files.mid(i + 1);
@@ -36,7 +38,7 @@ void preloadFirstPicture(Venalis &app, const QStringList &files)
 {
     for (const QString &file : files) {
         if (commandline::fileKind(file) != commandline::FileKind::DataFile) {
-            app.pictureOpening().preload(files::absoluteUserPath(file));
+            app.document().pictureLoading().preload(files::absoluteUserPath(file));
             return;
         }
     }

@@ -14,13 +14,14 @@
 #include "app/wingexportcommands.h"
 #include "core/datafile/spreadsheetexport.h"
 #include "core/document/measurementdocument.h"
+#include "core/document/pictureloading.h"
 #include "core/measure/recordingrule.h"
 #include "core/shape/shapewatch.h"
-#include "core/shell/desktop.h"
-#include "core/shell/failure.h"
-#include "core/shell/settingskeys.h"
-#include "core/shell/settingsstore.h"
-#include "core/shell/units.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
+#include "core/settings/settingskeys.h"
+#include "core/settings/settingsstore.h"
+#include "core/units/units.h"
 #include "core/view/followjunction.h"
 #include "windows/checkwingswindow.h"
 #include "core/view/pictureviewport.h"
@@ -47,7 +48,7 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     , m_settings(settings)
     , m_document(new MeasurementDocument(this))
     , m_viewport(new PictureViewport(this))
-    , m_context {desktop, settings, *m_document, *m_viewport}
+    , m_context {desktop, settings, *m_document, *m_viewport, m_scrollbarsize}
 {
     // The guide shows the marker that clicks in the table and recording ask for; referring
     // to the guide creates it, hidden.
@@ -62,12 +63,11 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     m_pictureOpening = new PictureOpening(*this);
     // Undo and redo show the picture a junction was clicked on, at the zoom the user works at,
     // so that the junction clicked again lands on its own wing's picture.
-    connect(m_document, &MeasurementDocument::pictureWanted, this, [this](const QString &path) {
-        m_viewport->holdZoomForNextPicture();
-        commands::openPictureAt(*this, path);
-    });
-    connect(m_pictureOpening, &PictureOpening::loadingChanged, this, &Venalis::pictureLoadingChanged);
-    connect(m_pictureOpening, &PictureOpening::loadingShown, this, [this] {
+    PictureLoading &loading = m_document->pictureLoading();
+    connect(m_document, &MeasurementDocument::pictureWanted, this,
+        [&loading](const QString &path) { loading.open(path, PictureLoading::Zoom::Kept); });
+    connect(&loading, &PictureLoading::stateChanged, this, [this, &loading] { pictureLoadingChanged(loading.isLoading()); });
+    connect(&loading, &PictureLoading::loadingShown, this, [this] {
         if (m_main)
             m_main->grid()->setEnabled(false);
     });
@@ -100,7 +100,6 @@ MainWindow *Venalis::mainWindow()
 {
     if (!m_main) {
         m_main = new MainWindow(m_context);
-        m_main->setScrollbarsize(m_scrollbarsize);
         connectMainWindow(m_main);
         m_main->load();
     }
@@ -252,33 +251,29 @@ PictureWindow *Venalis::wingWindow()
         m_wing = new PictureWindow(m_context);
         connect(m_wing, &PictureWindow::pressed, this, [this](QPoint pixel) {
             // A press during a load is not kept for later: the picture under it is about to go.
-            if (!m_pictureOpening->isLoading()) {
+            if (!m_document->pictureLoading().isLoading()) {
                 commands::recordJunction(*this, pixel);
                 followNextJunction();
             }
         });
         connect(m_wing, &PictureWindow::junctionMoved, this, [this](int row, int junction, QPoint pixel) {
-            if (!m_pictureOpening->isLoading())
+            if (!m_document->pictureLoading().isLoading())
                 moveJunction(*m_document, row, junction, pixel);
         });
         if (m_main)
             m_wing->setShowPlacedJunctions(m_main->showPlacedJunctions());
-        // The navigation window's frame follows the part in view; referring to the navigation
-        // window creates it, hidden.
-        connect(m_wing, &PictureWindow::frameChanged, this, [this] { naviWindow()->setframe(); });
+        // Placing the frame refers to the navigation window, which creates it, hidden; the
+        // frame itself follows the part in view on its own.
+        connect(m_wing, &PictureWindow::frameChanged, this, [this] { naviWindow(); });
         connect(m_wing, &PictureWindow::closed, this, [this] {
-            // The thumbnail goes with the picture, also from a hidden navigation window, so
-            // that it neither shows a closed picture later nor keeps it in memory.
-            if (m_navi)
-                m_navi->clearThumbnail();
             m_document->clearPicture();
             // The picture window goes: so does a picture on its way into it.
-            m_pictureOpening->cancel();
+            m_document->pictureLoading().cancel();
         });
         acceptFileDrops(m_wing);
         addPictureStepKeys(m_wing);
-        m_wing->load(m_scrollbarsize);
-        m_wing->setPressesRecorded(!m_pictureOpening->isLoading());
+        m_wing->load();
+        m_wing->setPressesRecorded(!m_document->pictureLoading().isLoading());
         showShapeMarks();
     }
     return m_wing;
@@ -321,11 +316,6 @@ NavigationWindow *Venalis::naviWindow()
         m_navi->load();
         if (m_main && m_main->naviOnTop())
             setStaysOnTop(m_navi, true);
-        // A shown picture window lends the thumbnail its picture.
-        if (m_wing && m_wing->isVisible()) {
-            m_navi->setThumbnailPicture(m_wing->picture());
-            m_navi->aspect();
-        }
     }
     return m_navi;
 }
@@ -337,8 +327,6 @@ SplashWindow *Venalis::splash()
         connect(m_splash, &SplashWindow::closed, this, &Venalis::splashClosed);
         const bool asAbout = m_main && m_main->isVisible();
         m_splash->load(asAbout);
-        if (const int size = m_splash->scrollbarsize(); size > 0)
-            m_scrollbarsize = std::int16_t(size);
         if (!asAbout) {
             // At start the splash shows while the main window is built. Its time runs only
             // from then on: a message box about the stored layout must not outlast it and
@@ -386,8 +374,7 @@ void Venalis::showWingPicture(int row)
         m_wing->raise();
         return;
     }
-    m_viewport->holdZoomForNextPicture();
-    commands::openPictureAt(*this, record->path);
+    m_document->pictureLoading().open(record->path, PictureLoading::Zoom::Kept);
 }
 
 void Venalis::showCompanionsShownLastTime()
@@ -443,7 +430,7 @@ void Venalis::offerRecovery()
     if (!m_keeper)
         return;
     if (const auto picture = m_keeper->offerRecovery())
-        commands::openPictureAt(*this, *picture);
+        m_document->pictureLoading().open(*picture);
 }
 
 void Venalis::pictureLoadingChanged(bool loading)
@@ -501,7 +488,7 @@ void Venalis::chooseWing(int row)
     if (!record)
         return;
     if (!m_document->rowOnOpenPicture(row)) {
-        commands::openPictureAt(*this, record->path);
+        m_document->pictureLoading().open(record->path);
     } else if (m_wing) {
         m_wing->show();
         m_wing->raise();

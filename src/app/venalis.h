@@ -46,7 +46,6 @@ public:
 
     // The standard scroll bar thickness in twips, taken by the splash at every creation.
     std::int16_t scrollbarsize() const { return m_scrollbarsize; }
-    void setScrollbarsize(std::int16_t twips) { m_scrollbarsize = twips; }
 
     // The export's private folder in the temporary folder, kept while the program runs and
     // after (the spreadsheet program opens the copy in it later); a start clears week-old ones.
@@ -77,8 +76,9 @@ public:
     NavigationWindow *existingNaviWindow() const;
     SplashWindow *existingSplash() const;
 
-    // The open-picture command's load on its worker thread. While it runs, presses on the
-    // picture are not recorded and the commands that change the table or open files wait.
+    // What the program does around a picture's load (the load itself is the document's):
+    // while it runs, presses on the picture are not recorded and the commands that change the
+    // table or open files wait.
     PictureOpening &pictureOpening() const { return *m_pictureOpening; }
     // Every change to the document goes to a recovery journal in folder from now on, and the
     // main window's first showing offers what an unclean end left there. Null until then.

@@ -5,8 +5,8 @@
 #include "core/exchange/wingexport.h"
 #include "core/files/durablefile.h"
 #include "core/files/userpath.h"
-#include "core/shell/desktop.h"
-#include "core/shell/failure.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 
 #include <QDir>
 #include <QFileInfo>

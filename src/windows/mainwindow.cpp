@@ -3,11 +3,11 @@
 #include "core/document/measurementdocument.h"
 #include "core/measure/gridsizing.h"
 #include "core/measure/measurementtable.h"
-#include "core/shell/desktop.h"
-#include "core/shell/failure.h"
-#include "core/shell/settingskeys.h"
-#include "core/shell/settingsstore.h"
-#include "core/shell/units.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
+#include "core/settings/settingskeys.h"
+#include "core/settings/settingsstore.h"
+#include "core/units/units.h"
 #include "windows/windowcontext.h"
 #include "windows/windowgeometry.h"
 
@@ -417,7 +417,7 @@ void MainWindow::sizegrid()
     const double clientHeight = client->height() * ty + toolbarHeight;
     const int column0Width = roundToInt32(m_grid->verticalHeader()->sizeHint().width() * tx);
     const GridSizing sizing
-        = ::sizegrid(clientWidth, clientHeight, toolbarHeight, column0Width, m_scrollbarsize);
+        = ::sizegrid(clientWidth, clientHeight, toolbarHeight, column0Width, m_context.scrollbarsize);
 
     // Whole pixels per column, rounded down so that fourteen of them never overflow the
     // width the twips allow (rounding each up would add up to 7 pixels and a scroll bar).

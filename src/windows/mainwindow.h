@@ -65,8 +65,6 @@ public:
     void newdata();
     // Fits the grid into the client area.
     void sizegrid();
-    // The program's scroll bar thickness in twips, which the grid leaves room for.
-    void setScrollbarsize(int twips) { m_scrollbarsize = twips; }
     // Starts a new table, asking first about unsaved complete rows. Returns Cancelled when
     // the user kept the old table.
     enum NewDataResult { Continued = 0, Cancelled = 2 };
@@ -124,7 +122,6 @@ private:
     QTableView *m_grid = nullptr;
     QToolBar *m_toolbar = nullptr;
     QList<QAction *> m_buttons; // toolbar buttons 1 to 10
-    int m_scrollbarsize = 0;
 
     QAction *m_openPictureFile = nullptr;
     QAction *m_newdatafile = nullptr;

@@ -1,10 +1,10 @@
 #include "windows/navigationwindow.h"
 
 #include "core/document/measurementdocument.h"
-#include "core/shell/desktop.h"
-#include "core/shell/pixelrectangle.h"
-#include "core/shell/settingskeys.h"
-#include "core/shell/units.h"
+#include "core/desktop/desktop.h"
+#include "core/screen/pixelrectangle.h"
+#include "core/settings/settingskeys.h"
+#include "core/units/units.h"
 #include "core/view/pictureviewport.h"
 #include "windows/frameshape.h"
 #include "windows/thumbnailimage.h"
@@ -34,6 +34,9 @@ NavigationWindow::NavigationWindow(WindowContext &context)
     const Desktop &desktop = context.desktop;
     m_thumbnail = new ThumbnailImage(this);
     connect(&context.document, &MeasurementDocument::pictureLevelsMade, m_thumbnail, &ThumbnailImage::levelsMade);
+    connect(&context.document, &MeasurementDocument::pictureChanged, this, &NavigationWindow::showDocumentPicture);
+    // The frame follows the part in view, however it moved.
+    connect(&context.viewport, &PictureViewport::changed, this, &NavigationWindow::setframe);
     m_thumbnail->setGeometry(pixels(QRectF(0, 0, 4695, 4455), desktop));
     m_frame = new FrameShape(this);
     m_frame->setGeometry(pixels(QRectF(1200, 600, 495, 615), desktop));
@@ -48,6 +51,20 @@ void NavigationWindow::load()
 {
     restoreWindowLayout(this, settingskeys::navigationWindow(), m_context.settings, m_context.desktop);
     m_frame->hide();
+    if (m_context.document.picture())
+        showDocumentPicture();
+}
+
+void NavigationWindow::showDocumentPicture()
+{
+    // The thumbnail goes with the picture, also from a hidden window, so that it neither shows
+    // a closed picture later nor keeps it in memory.
+    if (!m_context.document.picture()) {
+        clearThumbnail();
+        return;
+    }
+    setThumbnailPicture(m_context.document.picture());
+    aspect();
 }
 
 void NavigationWindow::aspect()
@@ -78,6 +95,8 @@ void NavigationWindow::aspect()
 
 void NavigationWindow::setframe()
 {
+    if (!m_thumbnail->picture())
+        return;
     placeFrame(m_context.viewport.frame(QSizeF(thumbnailSize())));
 }
 

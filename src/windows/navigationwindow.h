@@ -1,5 +1,5 @@
-// The navigation window: the whole picture reduced, with a frame round the part in view. The
-// frame follows the shared picture viewport.
+// The navigation window: the whole picture reduced, with a frame round the part in view. It
+// follows the document's picture and the shared picture viewport on its own.
 #pragma once
 
 #include "core/picture/wingpicture.h"
@@ -19,8 +19,8 @@ class NavigationWindow : public QWidget
 public:
     explicit NavigationWindow(WindowContext &context);
 
-    // The load steps: the stored layout. Whoever creates the window then pins it and gives it
-    // the picture of a shown picture window.
+    // The load steps: the stored layout, and the picture open now. Whoever creates the window
+    // then pins it.
     void load();
 
     // Fits the window's height and the thumbnail to the picture and places the frame.
@@ -28,7 +28,8 @@ public:
     // Places the frame round the part of the picture that the picture viewport shows.
     void setframe();
 
-    // The thumbnail's picture: the picture window's own, shared. Without one the frame hides.
+    // The thumbnail's picture: the document's, which the picture window shows. Without one the
+    // frame hides.
     void setThumbnailPicture(SharedWingPicture picture);
     SharedWingPicture thumbnailPicture() const;
     // Empties the thumbnail and collapses the frame; the window stays as it is.
@@ -53,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showDocumentPicture();
+
     WindowContext &m_context;
     ThumbnailImage *m_thumbnail = nullptr;
     FrameShape *m_frame = nullptr;

@@ -2,7 +2,7 @@
 
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
-#include "core/shell/units.h"
+#include "core/units/units.h"
 #include "core/view/pictureviewport.h"
 #include "core/wing/wingtable.h"
 #include "windows/shapemarkpainter.h"

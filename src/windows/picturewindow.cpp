@@ -1,9 +1,10 @@
 #include "windows/picturewindow.h"
 
 #include "core/document/measurementdocument.h"
-#include "core/shell/desktop.h"
-#include "core/shell/settingskeys.h"
-#include "core/shell/units.h"
+#include "core/document/pictureloading.h"
+#include "core/desktop/desktop.h"
+#include "core/settings/settingskeys.h"
+#include "core/units/units.h"
 #include "core/view/pictureviewport.h"
 #include "windows/picturebox.h"
 #include "windows/windowcontext.h"
@@ -11,9 +12,11 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 #include <cmath>
 
 namespace {
@@ -56,24 +59,57 @@ PictureWindow::PictureWindow(WindowContext &context)
     connect(&context.viewport, &PictureViewport::changed, this, &PictureWindow::viewportChanged);
     connect(
         &context.document, &MeasurementDocument::pictureChanged, this, &PictureWindow::showDocumentPicture);
+    const PictureLoading &loading = context.document.pictureLoading();
+    connect(&loading, &PictureLoading::stateChanged, this, &PictureWindow::followLoading);
+    connect(&loading, &PictureLoading::rowsArrived, this, &PictureWindow::followLoading);
 
     setOuterGeometryTwips(this, QRectF(120, 4080, 11550, 4290), context.desktop);
-    showDocumentPicture();
+    takeDocumentPicture();
+    // A window made while a picture's rows arrive shows them at once.
+    followLoading();
+}
+
+void PictureWindow::takeDocumentPicture()
+{
+    const MeasurementDocument &document = m_context.document;
+    m_picture->setPicture(document.picture());
+    // Every picture opens at actual size, but for the next one of a folder (or the one an undo
+    // goes back to), which keeps the zoom, or fits the window again when the user chose to fit.
+    PictureViewport &view = m_context.viewport;
+    const PictureLoading &loading = document.pictureLoading();
+    const bool kept = document.picture() && loading.keepsZoom() && loading.path() == document.picturePath();
+    if (!kept)
+        view.setZoom(1.0);
+    view.setPictureSize(pictureBoxPixels());
+    if (kept && view.fitting())
+        fitPicture();
+    updateTitle();
 }
 
 void PictureWindow::showDocumentPicture()
 {
-    const MeasurementDocument &document = m_context.document;
-    m_picture->setPicture(document.picture());
-    // Every picture opens at actual size, but for the next one of a folder, which keeps the
-    // zoom, or fits the window again when the user chose to fit.
-    PictureViewport &view = m_context.viewport;
-    const bool held = view.takeHeldZoom();
-    if (!held)
-        view.setZoom(1.0);
-    view.setPictureSize(pictureBoxPixels());
-    if (held && view.fitting() && document.picture())
-        fitPicture();
+    takeDocumentPicture();
+    endArriving();
+    resetscroll();
+    initialise();
+    setframe();
+}
+
+void PictureWindow::followLoading()
+{
+    const PictureLoading &loading = m_context.document.pictureLoading();
+    switch (loading.state()) {
+    case PictureLoading::State::Arriving:
+        showArriving(loading.arrivingImage(), loading.rows());
+        break;
+    case PictureLoading::State::Failed:
+    case PictureLoading::State::Cancelled:
+        // Nothing of the new picture stays: the old one, its title and its place come back.
+        endArriving();
+        break;
+    default:
+        break;
+    }
     updateTitle();
 }
 
@@ -99,22 +135,10 @@ QString PictureWindow::title(
 void PictureWindow::updateTitle()
 {
     const MeasurementDocument &document = m_context.document;
+    const PictureLoading &loading = document.pictureLoading();
+    const bool loads = loading.isLoading();
     setWindowTitle(title(document.picture() ? document.picturePath() : QString(), m_context.viewport.zoom(),
-        m_loadingName, m_loadingPercent, isArriving()));
-}
-
-void PictureWindow::setLoadingTitle(const QString &fileName, int percent)
-{
-    m_loadingName = fileName;
-    m_loadingPercent = percent;
-    updateTitle();
-}
-
-void PictureWindow::clearLoadingTitle()
-{
-    m_loadingName.clear();
-    m_loadingPercent = -1;
-    updateTitle();
+        loads ? QFileInfo(loading.path()).fileName() : QString(), loads ? loading.percent() : -1, isArriving()));
 }
 
 void PictureWindow::viewportChanged()
@@ -177,9 +201,8 @@ void PictureWindow::setShapeMarks(const ShapeMarks &marks)
     m_picture->setShapeMarks(marks);
 }
 
-void PictureWindow::load(int scrollbarsize)
+void PictureWindow::load()
 {
-    m_scrollbarsize = scrollbarsize;
     const QSize bars = barThickness();
     m_horizontal->resize(m_horizontal->width(), bars.height());
     m_vertical->resize(bars.width(), m_vertical->height());
@@ -193,12 +216,12 @@ void PictureWindow::load(int scrollbarsize)
 QSize PictureWindow::barThickness() const
 {
     const Desktop &desktop = m_context.desktop;
-    if (m_scrollbarsize <= 0) {
+    const int twips = m_context.scrollbarsize;
+    if (twips <= 0) {
         const int extent = desktop.scrollBarExtent();
         return {extent, extent};
     }
-    return {int(roundHalfEven(m_scrollbarsize / desktop.twipsPerPixelX())),
-        int(roundHalfEven(m_scrollbarsize / desktop.twipsPerPixelY()))};
+    return {int(roundHalfEven(twips / desktop.twipsPerPixelX())), int(roundHalfEven(twips / desktop.twipsPerPixelY()))};
 }
 
 void PictureWindow::resetscroll()
@@ -366,6 +389,19 @@ void PictureWindow::wheelEvent(QWheelEvent *event)
     move(m_horizontal, delta.x());
     move(m_vertical, delta.y());
     event->accept();
+}
+
+void PictureWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A window brought back from the taskbar lays out what changed while it was down there
+    // (a picture opened meanwhile, say): no resize need come with it.
+    if (event->type() == QEvent::WindowStateChange
+        && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized)
+        && !(windowState() & Qt::WindowMinimized)) {
+        initialise();
+        setframe();
+    }
 }
 
 bool PictureWindow::event(QEvent *event)

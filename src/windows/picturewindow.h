@@ -19,9 +19,8 @@ class PictureWindow : public QWidget
 public:
     explicit PictureWindow(WindowContext &context);
 
-    // The load steps: scroll bar thickness (twips, 0 for the desktop's own), stored layout,
-    // first layout and frame.
-    void load(int scrollbarsize);
+    // The load steps: scroll bar thickness, stored layout, first layout and frame.
+    void load();
 
     // Scrolls back to the picture's top-left corner.
     void resetscroll();
@@ -63,10 +62,6 @@ public:
     // The shape check's marks on the picture (shown with the placed junctions).
     void setShapeMarks(const ShapeMarks &marks);
 
-    // The title says that `fileName` is loading, with its progress once `percent` is 0 or
-    // more, until clearLoadingTitle().
-    void setLoadingTitle(const QString &fileName, int percent);
-    void clearLoadingTitle();
     // The window's title, made here alone: while a picture loads, its name, the progress and,
     // while its rows arrive, that presses are not recorded; otherwise the path of the picture
     // shown, with the zoom when not at actual size, or "Quillet" before any picture.
@@ -87,9 +82,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Takes the document's picture at the zoom it opens with.
+    void takeDocumentPicture();
+    // A new picture (or none) in the document: taken, and shown from its top-left corner.
     void showDocumentPicture();
+    // Shows a picture's rows as they arrive, and what the title says of its load.
+    void followLoading();
     void viewportChanged();
     void scrolled();
     QSize barThickness() const;
@@ -99,9 +100,6 @@ private:
     PictureBox *m_picture = nullptr;
     QScrollBar *m_horizontal = nullptr;
     QScrollBar *m_vertical = nullptr;
-    int m_scrollbarsize = 0;
-    QString m_loadingName;
-    int m_loadingPercent = -1;
     // Set while the bars and the viewport are being brought in step, so that neither
     // answers the other.
     bool m_following = false;

@@ -1,7 +1,7 @@
 // The desktop as Qt provides it: message boxes, file dialogs, clipboard, desktop services.
 #pragma once
 
-#include "core/shell/desktop.h"
+#include "core/desktop/desktop.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
 #include "windows/splashwindow.h"
 
-#include "core/shell/desktop.h"
-#include "core/shell/pixelrectangle.h"
-#include "core/shell/settingskeys.h"
-#include "core/shell/settingsstore.h"
-#include "core/shell/startuplayout.h"
-#include "core/shell/units.h"
+#include "core/desktop/desktop.h"
+#include "core/screen/pixelrectangle.h"
+#include "core/settings/settingskeys.h"
+#include "core/settings/settingsstore.h"
+#include "core/settings/startuplayout.h"
+#include "core/units/units.h"
 #include "windows/windowcontext.h"
 
 #include <QApplication>
@@ -152,7 +152,9 @@ QLabel *SplashWindow::label(
 void SplashWindow::load(bool asAbout)
 {
     Desktop &desktop = m_context.desktop;
-    m_scrollbarsize = roundToInt16(desktop.scrollBarExtent() * desktop.twipsPerPixelX()).value_or(0);
+    // A size the desktop cannot tell leaves the one taken before.
+    if (const auto twips = roundToInt16(desktop.scrollBarExtent() * desktop.twipsPerPixelX()); twips && *twips > 0)
+        m_context.scrollbarsize = *twips;
     m_version->setText(versionText());
     fitToText(m_version);
     m_productName->setText(QStringLiteral("Venalis"));

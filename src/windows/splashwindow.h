@@ -22,7 +22,6 @@ public:
     void startTimer();
 
     // The standard scroll bar thickness in twips, taken at load; 0 when it does not fit.
-    int scrollbarsize() const { return m_scrollbarsize; }
 
     QLabel *continueLabel() const { return m_continue; }
     QTimer *timer() const { return m_timer; }
@@ -48,7 +47,6 @@ private:
     bool m_about = false;
     bool m_keysWanted = false;
     bool m_keysTaken = false;
-    int m_scrollbarsize = 0;
     QFrame *m_frame = nullptr;
     QLabel *m_logo = nullptr;
     QLabel *m_version = nullptr;

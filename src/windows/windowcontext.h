@@ -1,6 +1,9 @@
-// What every window is given: the desktop seam, the settings store, the document it shows
-// and the view of the picture. Windows take nothing else from the program.
+// What every window is given: the desktop seam, the settings store, the document it shows,
+// the view of the picture and the program-wide scroll bar size. Windows take nothing else
+// from the program.
 #pragma once
+
+#include <cstdint>
 
 class Desktop;
 class MeasurementDocument;
@@ -13,4 +16,8 @@ struct WindowContext
     SettingsStore &settings;
     MeasurementDocument &document;
     PictureViewport &viewport;
+    // The desktop's standard scroll bar thickness in twips, which the splash takes at every
+    // creation (0 until then, or while the desktop cannot tell): the grid and the picture
+    // window's bars read it.
+    std::int16_t &scrollbarsize;
 };

@@ -1,13 +1,13 @@
 #include "windows/windowgeometry.h"
 
-#include "core/shell/pixelrectangle.h"
-#include "core/shell/screenfit.h"
+#include "core/screen/pixelrectangle.h"
+#include "core/screen/screenfit.h"
 
-#include "core/shell/desktop.h"
-#include "core/shell/failure.h"
-#include "core/shell/settingsstore.h"
-#include "core/shell/units.h"
-#include "core/shell/startuplayout.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
+#include "core/settings/settingsstore.h"
+#include "core/units/units.h"
+#include "core/settings/startuplayout.h"
 
 #include <QCoreApplication>
 #include <QEvent>

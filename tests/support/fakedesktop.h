@@ -3,7 +3,7 @@
 // fails on it instead of waiting for a click.
 #pragma once
 
-#include "core/shell/desktop.h"
+#include "core/desktop/desktop.h"
 
 #include <QList>
 #include <QMap>

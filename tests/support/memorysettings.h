@@ -1,7 +1,7 @@
 // A settings store in memory that records every write in order.
 #pragma once
 
-#include "core/shell/settingsstore.h"
+#include "core/settings/settingsstore.h"
 
 #include <QMap>
 #include <QPair>

@@ -1,6 +1,7 @@
 #include "testapp.h"
 
 #include "app/pictureopening.h"
+#include "core/document/pictureloading.h"
 
 #include <QTest>
 
@@ -35,5 +36,5 @@ MeasurementDocument &TestApp::startedDocument()
 
 bool TestApp::finishPictureLoad(int timeout)
 {
-    return QTest::qWaitFor([this] { return !venalis.pictureOpening().isLoading(); }, timeout);
+    return QTest::qWaitFor([this] { return !venalis.document().pictureLoading().isLoading(); }, timeout);
 }

@@ -2,7 +2,7 @@
 // program's error reports show.
 #pragma once
 
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 namespace datafile {
 

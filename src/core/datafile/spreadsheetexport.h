@@ -2,7 +2,7 @@
 // folder receives its copy, and the copy itself.
 #pragma once
 
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "core/document/measurementdocument.h"
 
+#include "core/document/pictureloading.h"
 #include "core/measure/measurementtable.h"
 #include "core/picture/picturelevelmaker.h"
 
@@ -10,6 +11,7 @@ MeasurementDocument::MeasurementDocument(QObject *parent)
     : QObject(parent)
     , m_table(new MeasurementTable(this))
     , m_undoStack(new QUndoStack(this))
+    , m_loading(new PictureLoading(*this))
 {
     connect(m_table, &MeasurementTable::cursorMoved, this, &MeasurementDocument::cursorMoved);
     connect(m_table, &MeasurementTable::junctionMarked, this, &MeasurementDocument::junctionMarked);

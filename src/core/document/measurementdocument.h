@@ -14,6 +14,7 @@
 
 class MeasurementTable;
 class PictureLevelMaker;
+class PictureLoading;
 class QAbstractItemModel;
 class QUndoCommand;
 class QUndoStack;
@@ -76,10 +77,14 @@ public:
     void noteSaved(const QString &fileName) { Q_EMIT dataFileSaved(fileName); }
     void noteOpened(const QString &fileName) { Q_EMIT dataFileOpened(fileName); }
 
+    // The picture being loaded, its state and progress; the way to open a picture.
+    PictureLoading &pictureLoading() const { return *m_loading; }
+
     // The picture now open, shared with every window that shows it; null when none is.
     const SharedWingPicture &picture() const { return m_picture; }
     QString picturePath() const { return m_picturePath; }
     QSize pictureSize() const;
+    // Takes a picture whole: the picture loading's, when its load ends.
     void setPicture(const QString &path, SharedWingPicture picture);
     void clearPicture();
     // Whether every reduced copy of the picture (thumbnail, halvings) is made; they are made
@@ -154,6 +159,7 @@ private:
     QUndoStack *m_undoStack = nullptr;
     SharedWingPicture m_picture;
     PictureLevelMaker *m_levelMaker = nullptr;
+    PictureLoading *m_loading = nullptr;
     QString m_picturePath;
     std::optional<exchange::PictureRecord> m_pictureRecord;
     exchange::RowPictures m_rowPictureRecords;

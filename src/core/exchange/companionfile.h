@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/exchange/picturerecord.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 // the user keeps (data files, picture companions, exports, the workbook copy).
 #pragma once
 
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QByteArray>
 #include <QString>

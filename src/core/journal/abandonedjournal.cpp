@@ -2,7 +2,7 @@
 
 #include "core/journal/journal.h"
 #include "core/journal/journalwriter.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/journal/journalrecord.h"
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QFile>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "core/measure/gridsizing.h"
 
 #include "core/measure/measurementtable.h"
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "core/document/measurementdocument.h"
 #include "core/document/tableeditcommand.h"
-#include "core/shell/units.h"
+#include "core/units/units.h"
 #include "core/wing/wingtable.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // window can paint the rows already there while the rest arrives, and refuses a damaged file.
 #pragma once
 
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QByteArray>
 #include <QImage>

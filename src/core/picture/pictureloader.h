@@ -3,7 +3,7 @@
 // black) and pictures too large to hold, before they cost memory.
 #pragma once
 
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/picture/wingpicture.h"
 
 #include "core/picture/picturememory.h"
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 #include <algorithm>
 #include <cmath>

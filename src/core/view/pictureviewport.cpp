@@ -1,6 +1,6 @@
 #include "core/view/pictureviewport.h"
 
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -113,10 +113,6 @@ public:
     qreal devicePixelRatio() const { return m_ratio; }
     void setDevicePixelRatio(qreal ratio);
     double zoom() const { return m_zoom; }
-    // A picture opens at actual size, except the next one of a folder, which keeps the zoom
-    // the user chose: the stepping command holds it once.
-    void holdZoomForNextPicture() { m_zoomHeld = true; }
-    bool takeHeldZoom() { return std::exchange(m_zoomHeld, false); }
     void setZoom(double zoom);
     // Whether the zoom is the fit of the picture to the viewport, kept as such for the next
     // picture of a folder until the user zooms otherwise: a change of zoom ends it.
@@ -167,7 +163,6 @@ private:
     QSize m_viewport;
     qreal m_ratio = 1.0;
     double m_zoom = 1.0;
-    bool m_zoomHeld = false;
     bool m_fitting = false;
     QPoint m_scroll;
 };

@@ -1,6 +1,6 @@
 #include "core/wing/wingtable.h"
 
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 #include <QLocale>
 

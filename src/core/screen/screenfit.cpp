@@ -1,4 +1,4 @@
-#include "core/shell/screenfit.h"
+#include "core/screen/screenfit.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "core/app/commandline.h"
+#include "core/cli/commandline.h"
 
 #include "core/files/userpath.h"
 

@@ -1,4 +1,4 @@
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 #include <algorithm>
 #include <cfenv>

@@ -1,7 +1,7 @@
-#include "core/shell/startuplayout.h"
+#include "core/settings/startuplayout.h"
 
-#include "core/shell/settingskeys.h"
-#include "core/shell/units.h"
+#include "core/settings/settingskeys.h"
+#include "core/units/units.h"
 
 QList<WindowLayout> firstStartLayouts(double top, double left, double width, double height)
 {

@@ -1,6 +1,6 @@
-#include "core/shell/pixelrectangle.h"
+#include "core/screen/pixelrectangle.h"
 
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 QRect pixelRectangle(const QRectF &twips, double twipsPerPixelX, double twipsPerPixelY)
 {

@@ -1,8 +1,8 @@
-#include "core/shell/settingsstore.h"
+#include "core/settings/settingsstore.h"
 
-#include "core/shell/settingskeys.h"
+#include "core/settings/settingskeys.h"
 
-#include "core/shell/units.h"
+#include "core/units/units.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -2,7 +2,7 @@
 // key names compared without regard to letter case, a missing key read as the empty text.
 #pragma once
 
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,6 +1,6 @@
-#include "core/shell/failure.h"
+#include "core/desktop/failure.h"
 
-#include "core/shell/desktop.h"
+#include "core/desktop/desktop.h"
 
 QString Failure::explained() const
 {
