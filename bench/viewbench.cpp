@@ -205,7 +205,7 @@ struct Program
     void open(const QString &path)
     {
         desktop.files << path;
-        commands::openPictureFile(venalis);
+        commands::openPictureFile(venalis.commandContext());
         // The picture loads on a worker thread; the command returns at once.
         while (venalis.document().pictureLoading().isLoading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -588,7 +588,7 @@ ClickFigures measureClicks(const QString &folder, int clicks)
     std::vector<double> waits;
     for (int i = 0; i < clicks; ++i) {
         const QPoint pixel(10 + i % 300, 20 + i % 200);
-        times.push_back(milliseconds([&] { commands::recordJunction(program.venalis, pixel); }));
+        times.push_back(milliseconds([&] { commands::recordJunction(program.venalis.commandContext(), pixel); }));
         // A key the program ignores: it passes the journal's gate like any input.
         QKeyEvent key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
         waits.push_back(milliseconds([&] { QCoreApplication::sendEvent(program.venalis.mainWindow(), &key); }));
@@ -662,7 +662,7 @@ void loadAnswering(bool quick)
         double firstScreenful = 0;
         clock.start();
         ticker.start();
-        commands::openPictureAt(program.venalis, path);
+        commands::openPictureAt(program.venalis.commandContext(), path);
         PictureLoading &opening = program.venalis.document().pictureLoading();
         if (PictureLoadJob *job = opening.job()) {
             QObject::connect(job, &PictureLoadJob::rowsReady, job, [&](int rows) {
@@ -833,7 +833,7 @@ std::pair<double, double> startWithFile(const QString &path)
         Venalis venalis(desktop, settings);
         app = &venalis;
         const QStringList files {path};
-        preloadFirstPicture(venalis, files);
+        preloadFirstPicture(venalis.document().pictureLoading(), files);
         venalis.start();
         openFilesAfterSplash(venalis, files);
         while (firstPixels < 0)
@@ -865,13 +865,13 @@ void smallLoop(int rounds)
     Program program;
     Venalis &venalis = program.venalis;
     program.desktop.files << folder.first();
-    commands::openPictureFile(venalis);
+    commands::openPictureFile(venalis.commandContext());
     while (venalis.document().pictureLoading().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // A table with wings in it, as a folder half measured has.
     if (QCoreApplication::arguments().contains(QStringLiteral("--filled"))) {
         for (int i = 0; i < 200; ++i)
-            commands::recordJunction(venalis, QPoint(10 + i, 20 + i));
+            commands::recordJunction(venalis.commandContext(), QPoint(10 + i, 20 + i));
     }
     std::vector<double> pageDowns;
     std::vector<double> opens;
@@ -892,11 +892,11 @@ void smallLoop(int rounds)
     const double mainBefore = cpu(Clock::MainThread);
     for (int round = 0; round < rounds; ++round) {
         for (int i = 1; i < folder.size(); ++i)
-            pageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis); }).whole);
+            pageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis.commandContext()); }).whole);
         // Backwards, so that the next round pages down from the first again.
         for (auto path = folder.crbegin(); path != folder.crend(); ++path) {
             program.desktop.files << *path;
-            opens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis); }).whole);
+            opens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis.commandContext()); }).whole);
         }
     }
     const double count = double(pageDowns.size() + opens.size());
@@ -938,7 +938,7 @@ void userWaits(bool quick)
     const bool peakKnown = resetPeak();
     program.desktop.files << largeFolder.first();
     double openGap = 0;
-    openGap = longestGap([&] { commands::openPictureFile(venalis); },
+    openGap = longestGap([&] { commands::openPictureFile(venalis.commandContext()); },
         [&] { return !venalis.document().pictureLoading().isLoading(); }, 0);
     const qint64 peakShown = statusKilobytes("VmHWM");
     waitForLevels(program);
@@ -951,7 +951,7 @@ void userWaits(bool quick)
     double pageDownGap = 0;
     for (int i = 1; i < largeFolder.size(); ++i) {
         waitForLevels(program);
-        const OpenTiming t = timeOpen(program, [&] { commands::nextPicture(venalis); });
+        const OpenTiming t = timeOpen(program, [&] { commands::nextPicture(venalis.commandContext()); });
         if (picturesPath() != largeFolder.at(i))
             qFatal("Page Down did not open %s", qPrintable(largeFolder.at(i)));
         // The first Page Down has no spare memory yet: it is left out of the median.
@@ -965,7 +965,7 @@ void userWaits(bool quick)
     waitForLevels(program);
     // Page Down back, watched by the ticker.
     pageDownGap = longestGap(
-        [&] { commands::previousPicture(venalis); }, [&] { return !venalis.document().pictureLoading().isLoading(); });
+        [&] { commands::previousPicture(venalis.commandContext()); }, [&] { return !venalis.document().pictureLoading().isLoading(); });
     const int spareReuses = venalis.document().pictureLoading().memory().reuses();
 
     // The actions on a shown 200 MP picture. Fit right after the open, before the halvings are
@@ -973,7 +973,7 @@ void userWaits(bool quick)
     MainWindow *main = venalis.mainWindow();
     const auto trigger = [&](MainWindow::Command command) { main->action(command)->trigger(); };
     program.desktop.files << largeFolder.at(1);
-    commands::openPictureFile(venalis);
+    commands::openPictureFile(venalis.commandContext());
     while (venalis.document().pictureLoading().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double fitAtOnceGap
@@ -1025,16 +1025,16 @@ void userWaits(bool quick)
 
     // 2 MP: Page Down, and the Open dialog's path (the dialog answers at once here).
     program.desktop.files << smallFolder.first();
-    commands::openPictureFile(venalis);
+    commands::openPictureFile(venalis.commandContext());
     while (venalis.document().pictureLoading().isLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::vector<double> smallPageDowns;
     for (int i = 1; i < smallFolder.size(); ++i)
-        smallPageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis); }).whole);
+        smallPageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis.commandContext()); }).whole);
     std::vector<double> smallOpens;
     for (int i = 0; i < smallFolder.size(); ++i) {
         program.desktop.files << smallFolder.at(i);
-        smallOpens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis); }).whole);
+        smallOpens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis.commandContext()); }).whole);
     }
     program.closePicture();
 

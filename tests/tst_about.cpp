@@ -75,7 +75,7 @@ void TestAbout::aboutBeforeAnyPictureCreatesTheWindowsHiddenAndDisabled()
 void TestAbout::splashWaitsForTheUser()
 {
     auto app = startedApp();
-    commands::About(app->venalis);
+    app->venalis.showAbout();
     SplashWindow *splash = app->venalis.existingSplash();
     QVERIFY(splash->continueLabel()->isVisible());
     QCOMPARE(splash->continueLabel()->text(), QStringLiteral("Click to continue"));
@@ -97,7 +97,7 @@ void TestAbout::closingTheSplashEnablesEveryWindow()
 {
     QFETCH(QString, how);
     auto app = startedApp();
-    commands::About(app->venalis);
+    app->venalis.showAbout();
     QPointer<SplashWindow> splash = app->venalis.existingSplash();
     if (how == QLatin1String("key"))
         QTest::keyClick(splash, Qt::Key_Space);
@@ -118,13 +118,13 @@ void TestAbout::closingTheSplashEnablesEveryWindow()
 void TestAbout::shownAndPinnedWindowsStaySoThroughAbout()
 {
     auto app = startedApp();
-    commands::Showguide(app->venalis);
-    commands::Guideontop(app->venalis);
-    commands::navigationwindow(app->venalis);
+    commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow());
+    commands::Guideontop(*app->venalis.mainWindow(), *app->venalis.guideWindow());
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     GuideWindow *guide = app->venalis.existingGuideWindow();
     NavigationWindow *navi = app->venalis.existingNaviWindow();
 
-    commands::About(app->venalis);
+    app->venalis.showAbout();
     QVERIFY(!guide->isEnabled());
     QVERIFY(!navi->isEnabled());
     QVERIFY(guide->isVisible());
@@ -145,20 +145,20 @@ void TestAbout::companionCommandsWorkAfterAbout()
 {
     auto app = startedApp();
     MainWindow *main = app->venalis.mainWindow();
-    commands::About(app->venalis);
+    app->venalis.showAbout();
     app->venalis.existingSplash()->close();
     QVERIFY(app->venalis.existingWingWindow()->isEnabled());
 
-    commands::Guideontop(app->venalis);
-    commands::Showguide(app->venalis);
+    commands::Guideontop(*app->venalis.mainWindow(), *app->venalis.guideWindow());
+    commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow());
     GuideWindow *guide = app->venalis.existingGuideWindow();
     QVERIFY(guide->isVisible());
     QVERIFY(guide->isEnabled());
     QVERIFY(staysOnTop(guide));
     QCOMPARE(main->showGuideCaption(), QStringLiteral("Hide guide"));
 
-    commands::navitop(app->venalis);
-    commands::navigationwindow(app->venalis);
+    commands::navitop(*app->venalis.mainWindow(), *app->venalis.naviWindow());
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     NavigationWindow *navi = app->venalis.existingNaviWindow();
     QVERIFY(navi->isVisible());
     QVERIFY(navi->isEnabled());
@@ -181,7 +181,7 @@ void TestAbout::recordingWorksAfterAbout()
     MeasurementDocument *table = &app->startedDocument();
     QVERIFY(table->text(1, 1).isEmpty());
 
-    commands::About(app->venalis);
+    app->venalis.showAbout();
     // While the About box is up, a click on the picture records nothing.
     QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(20, 30));
     QVERIFY(table->text(1, 1).isEmpty());

@@ -37,10 +37,12 @@ CompanionCase companionCase(Companion companion)
 {
     if (companion == Companion::Guide)
         return {[](Venalis &app) -> QWidget * { return app.guideWindow(); },
-            [](const Venalis &app) -> QWidget * { return app.existingGuideWindow(); }, commands::Guideontop,
+            [](const Venalis &app) -> QWidget * { return app.existingGuideWindow(); },
+            [](Venalis &app) { commands::Guideontop(*app.mainWindow(), *app.guideWindow()); },
             &MainWindow::guideOnTop, 7, 3, 5};
     return {[](Venalis &app) -> QWidget * { return app.naviWindow(); },
-        [](const Venalis &app) -> QWidget * { return app.existingNaviWindow(); }, commands::navitop,
+        [](const Venalis &app) -> QWidget * { return app.existingNaviWindow(); },
+        [](Venalis &app) { commands::navitop(*app.mainWindow(), *app.naviWindow()); },
         &MainWindow::naviOnTop, 9, 11, 12};
 }
 
@@ -174,7 +176,7 @@ void TestCompanion::showGuideHidesAndShowsTheSameWindow()
     QVERIFY(!guide->isVisible());
     QCOMPARE(main->showGuideCaption(), QStringLiteral("Show guide"));
 
-    commands::Showguide(app->venalis);
+    commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow());
     QCOMPARE(app->venalis.existingGuideWindow(), guide);
     QVERIFY(guide->isVisible());
     QCOMPARE(main->showGuideCaption(), QStringLiteral("Hide guide"));
@@ -185,18 +187,18 @@ void TestCompanion::pinnedGuideStaysPinnedThroughHideAndShow()
 {
     auto app = startedApp();
     MainWindow *main = app->venalis.mainWindow();
-    commands::Showguide(app->venalis);
-    commands::Guideontop(app->venalis);
+    commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow());
+    commands::Guideontop(*app->venalis.mainWindow(), *app->venalis.guideWindow());
     GuideWindow *guide = app->venalis.existingGuideWindow();
     QVERIFY(staysOnTop(guide));
     QVERIFY(nativePin(guide));
 
-    commands::Showguide(app->venalis); // "Hide guide"
+    commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow()); // "Hide guide"
     QVERIFY(!guide->isVisible());
     QVERIFY(staysOnTop(guide));
     QVERIFY(main->guideOnTop());
 
-    commands::Showguide(app->venalis); // "Show guide"
+    commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow()); // "Show guide"
     QCOMPARE(app->venalis.existingGuideWindow(), guide);
     QVERIFY(guide->isVisible());
     QVERIFY(staysOnTop(guide));
@@ -223,9 +225,9 @@ void TestCompanion::showingRestoresAMinimisedCompanion()
     QVERIFY(!window->isVisible());
 
     if (companion == Companion::Guide)
-        commands::Showguide(app->venalis);
+        commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow());
     else
-        commands::navigationwindow(app->venalis);
+        commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     QVERIFY(window->isVisible());
     QVERIFY(!(window->windowState() & Qt::WindowMinimized));
     QCOMPARE(app->desktop.problems(), QString());
@@ -253,9 +255,9 @@ void TestCompanion::pinningNeverShownWindowCreatesItHiddenAndPinned()
 
     // Shown later, it comes up pinned.
     if (companion == Companion::Guide)
-        commands::Showguide(app->venalis);
+        commands::Showguide(*app->venalis.mainWindow(), *app->venalis.guideWindow());
     else
-        commands::navigationwindow(app->venalis);
+        commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     QCOMPARE(c.existing(app->venalis), window);
     QVERIFY(window->isVisible());
     QVERIFY(nativePin(window));
@@ -405,7 +407,7 @@ void TestCompanion::navigationWindowOpensAndCloses()
     QTRY_VERIFY_WITH_TIMEOUT(!first, 2000);
     QVERIFY(!app->venalis.existingNaviWindow());
 
-    commands::navigationwindow(app->venalis);
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     NavigationWindow *second = app->venalis.existingNaviWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());
@@ -414,7 +416,7 @@ void TestCompanion::navigationWindowOpensAndCloses()
     // The caption after closing is the window's own unload's doing.
     if (!isRealNavigationWindow(second))
         QSKIP("The caption after closing needs the real navigation window (its unload resets it)");
-    commands::navigationwindow(app->venalis);
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     QCOMPARE(main->navigationCaption(), QStringLiteral("Show navigation window"));
     QCOMPARE(app->desktop.problems(), QString());
 }
@@ -423,16 +425,16 @@ void TestCompanion::pinnedNavigationWindowIsPinnedAgainWhenReopened()
 {
     auto app = startedApp();
     MainWindow *main = app->venalis.mainWindow();
-    commands::navigationwindow(app->venalis);
-    commands::navitop(app->venalis);
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
+    commands::navitop(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     QPointer<NavigationWindow> first = app->venalis.existingNaviWindow();
     QVERIFY(nativePin(first));
 
-    commands::navigationwindow(app->venalis); // "Close navigation window"
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow()); // "Close navigation window"
     QTRY_VERIFY_WITH_TIMEOUT(!first, 2000);
     QVERIFY(main->naviOnTop());
 
-    commands::navigationwindow(app->venalis); // "Show navigation window"
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow()); // "Show navigation window"
     NavigationWindow *second = app->venalis.existingNaviWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());
@@ -448,7 +450,7 @@ void TestCompanion::closeBoxResetsTheNavigationCaption()
 {
     auto app = startedApp();
     MainWindow *main = app->venalis.mainWindow();
-    commands::navigationwindow(app->venalis);
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     QPointer<NavigationWindow> first = app->venalis.existingNaviWindow();
     QCOMPARE(main->navigationCaption(), QStringLiteral("Close navigation window"));
     const bool real = isRealNavigationWindow(first);
@@ -460,7 +462,7 @@ void TestCompanion::closeBoxResetsTheNavigationCaption()
         QCOMPARE(main->navigationCaption(), QStringLiteral("Show navigation window"));
 
     // The next Click shows a new window, whatever the caption said.
-    commands::navigationwindow(app->venalis);
+    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow());
     NavigationWindow *second = app->venalis.existingNaviWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());
@@ -491,9 +493,9 @@ void TestCompanion::companionsShownAtTheEndShowAtTheNextStart()
     // A first start shows neither.
     QVERIFY(first.settings.read(QStringLiteral("guideshown")).isEmpty());
     if (guide)
-        commands::Showguide(first.venalis);
+        commands::Showguide(*first.venalis.mainWindow(), *first.venalis.guideWindow());
     if (navi)
-        commands::navigationwindow(first.venalis);
+        commands::navigationwindow(*first.venalis.mainWindow(), *first.venalis.naviWindow());
     main->close();
     // Hidden ones leave nothing behind, as a start before this did.
     QCOMPARE(first.settings.read(QStringLiteral("guideshown")), guide ? QStringLiteral("True") : QString());

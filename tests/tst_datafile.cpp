@@ -563,7 +563,7 @@ void TestDataFile::saveWithNoCompleteRow()
     fillRow(table, 1, rowValues(1).mid(0, 13));
     table->setDatasaved(false);
     app.desktop.expectMessage(QStringLiteral("No data to save"));
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 1);
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Venalis Save Data File"));
@@ -597,7 +597,7 @@ void TestDataFile::saveProposesAndFilters()
         app.venalis.document().setPicture(picture, std::make_shared<const WingPicture>(testPattern(8, 8)));
     }
     app.desktop.expectFileDialog(std::nullopt);
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.fileDialogs.size(), 1);
     QVERIFY(app.desktop.fileDialogs.first().save);
@@ -612,13 +612,13 @@ void TestDataFile::saveAddsTheExtensionAndRemembersTheFolder()
     MeasurementDocument *table = &app.startedDocument();
     fillRow(table, 1, rowValues(1));
     app.desktop.expectFileDialog(path(QStringLiteral("typed")));
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(readBytes(path(QStringLiteral("typed.bee"))), line(rowValues(1)));
     QVERIFY(!QFile::exists(path(QStringLiteral("typed"))));
     // The next save without a picture starts in that folder.
     app.desktop.expectFileDialog(std::nullopt);
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.fileDialogs.last().proposedName, QDir::cleanPath(m_dir->path()));
 }
@@ -631,7 +631,7 @@ void TestDataFile::saveCancelled()
     fillRow(table, 1, rowValues(1));
     table->setDatasaved(false);
     app.desktop.expectFileDialog(std::nullopt);
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QVERIFY(app.desktop.boxes.isEmpty());
     QVERIFY(!table->datasaved());
@@ -675,7 +675,7 @@ void TestDataFile::saveWritesCompleteRowsOnly()
     app.desktop.expectFileDialog(file);
     // The incomplete wing is named, and keeps the table unsaved: it is in no file.
     app.desktop.expectMessage(QStringLiteral("Wing 3 is incomplete and was not saved."));
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 1);
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Venalis Save Data File"));
@@ -686,7 +686,7 @@ void TestDataFile::saveWritesCompleteRowsOnly()
     // Opening it packs the three rows into rows 1 to 3.
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
     app.desktop.expectFileDialog(file);
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(tableRow(table, 1), rowValues(1));
     QCOMPARE(tableRow(table, 2), rowValues(2));
@@ -705,13 +705,13 @@ void TestDataFile::saveKeepsTheOpenedFileName()
     const QString opened = path(QStringLiteral("opened.bee"));
     QVERIFY(writeBytes(opened, line(rowValues(1))));
     app.desktop.expectFileDialog(opened);
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
 
     const QString elsewhere = path(QStringLiteral("elsewhere.bee"));
     app.desktop.expectFileDialog(elsewhere);
     app.desktop.expectFileDialog(std::nullopt);
-    commands::savedatafile(app.venalis);
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.fileDialogs.size(), 3);
     QCOMPARE(app.desktop.fileDialogs.at(0).filter, openFilter);
@@ -750,7 +750,7 @@ void TestDataFile::saveFailureIsReportedOnceAndNotSaved()
     table->setDatasaved(false);
     app.desktop.expectFileDialog(QDir::cleanPath(path(target)));
     app.desktop.expectMessage(text);
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 1);
     QCOMPARE(app.desktop.boxes.first().title, title);
@@ -782,7 +782,7 @@ void TestDataFile::saveOnAFullDisk()
     table->setDatasaved(false);
     app.desktop.expectFileDialog(file);
     app.desktop.expectMessage(generalErrorText());
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("61"));
     QVERIFY(!table->datasaved());
@@ -799,7 +799,7 @@ void TestDataFile::saveFailureGivesTheSystemsReason()
     // One byte more than a folder entry may have: the name is at fault, not the device.
     app.desktop.expectFileDialog(path(QString(252, QLatin1Char('w')) + QStringLiteral(".bee")));
     app.desktop.expectMessage(generalErrorText());
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("52"));
     QCOMPARE(app.desktop.boxes.first().details.reason,
@@ -825,7 +825,7 @@ void TestDataFile::saveRefusesCharactersWithoutSingleByteForm()
     app.desktop.expectMessage(
         QStringLiteral("Row 2, E(Y) holds \"\u0661\u066b\u0665\", which a data file cannot "
                        "store. Nothing was saved."));
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Venalis Save Data File"));
     QCOMPARE(readBytes(file), old);
@@ -842,7 +842,7 @@ void TestDataFile::openCancelledQuestionKeepsTheTable()
     table->setDatasaved(false);
     table->setDatafilename(QStringLiteral("/data/earlier.bee"));
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Cancel);
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QVERIFY(app.desktop.fileDialogs.isEmpty());
     QCOMPARE(tableRow(table, 1), rowValues(1));
@@ -862,7 +862,7 @@ void TestDataFile::openCancelledDialogKeepsTheTable()
     table->setDatafilename(QStringLiteral("/data/earlier.bee"));
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
     app.desktop.expectFileDialog(std::nullopt);
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.first().details.defaultAnswer, std::optional(Desktop::Answer::Cancel));
     // The table goes only once a file is chosen.
@@ -913,7 +913,7 @@ void TestDataFile::openFillsRowsAndMovesTheCursor()
     app.desktop.expectFileDialog(file);
     if (!note.isEmpty())
         app.desktop.expectMessage(note);
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), note.isEmpty() ? 0 : 1);
     QCOMPARE(table->fileNotWhole(), !note.isEmpty());
@@ -967,7 +967,7 @@ void TestDataFile::openBadFiles()
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
     app.desktop.expectFileDialog(file);
     app.desktop.expectMessage(text);
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 2);
     QCOMPARE(app.desktop.boxes.last().title, title);
@@ -991,7 +991,7 @@ void TestDataFile::openDropsValuesBeyondTheLastColumnWithOneReport()
     MeasurementDocument *table = &app.startedDocument();
     app.desktop.expectFileDialog(file);
     app.desktop.expectMessage(generalErrorText());
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 1);
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Subscript out of range"));
@@ -1019,12 +1019,12 @@ void TestDataFile::roundTripIsByteExact()
     app.presetLayouts();
     MeasurementDocument *table = &app.startedDocument();
     app.desktop.expectFileDialog(source);
-    commands::Getdatafile(app.venalis);
+    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(table->text(1, 1), QStringLiteral("12,5"));
     QCOMPARE(table->text(1, 2), QStringLiteral("\"7,25\""));
     QCOMPARE(table->text(2, 1), QStringLiteral("\u00e9\u00e8"));
     app.desktop.expectFileDialog(copy);
-    commands::savedatafile(app.venalis);
+    commands::savedatafile(app.venalis.commandContext());
     QCOMPARE(app.desktop.problems(), QString());
     QVERIFY(app.desktop.boxes.isEmpty());
     QCOMPARE(readBytes(copy), bytes);

@@ -157,7 +157,7 @@ void TestExport::exportsTextAndOpensACopy()
     table()->setDatasaved(false);
     table()->setDatafilename(QStringLiteral("/data/bees.bee"));
 
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QVERIFY(m_app->desktop.boxes.isEmpty());
     QCOMPARE(m_app->desktop.clipboard, QString::fromLatin1(line(rowValues(1)) + "\r\n" + line(rowValues(3))));
@@ -169,7 +169,7 @@ void TestExport::exportsTextAndOpensACopy()
     // The next export of the session replaces the copy, perhaps changed in the spreadsheet,
     // in the same folder.
     QVERIFY(writeBytes(copy, QByteArray(20000, 'x')));
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.opened, (QStringList {copy, copy}));
     QCOMPARE(readBytes(copy), templateBytes);
@@ -188,7 +188,7 @@ void TestExport::emptyTableSaysSoAndKeepsTheClipboard()
     table()->setDatasaved(true);
     m_app->desktop.expectMessage(QStringLiteral("No complete wing to export: a wing needs all seven junctions. "
                                                 "The clipboard was left as it was."));
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.clipboard, QStringLiteral("something else"));
     QVERIFY(m_app->desktop.opened.isEmpty());
@@ -242,7 +242,7 @@ void TestExport::copyGoesToTheChosenFolder()
         m_app->desktop.environment.insert(tempName, temp.isEmpty() ? QString() : path(temp));
     const QByteArray oldTmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("platform"))));
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     qputenv("TMPDIR", oldTmpdir);
 
     QCOMPARE(m_app->desktop.problems(), QString());
@@ -265,7 +265,7 @@ void TestExport::missingTemplate()
     // No earlier copy: the failed copy is reported and there is nothing to open.
     m_app->desktop.expectMessage(generalErrorText());
     m_app->desktop.expectMessage(spreadsheet::notAllowedText());
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.boxes.size(), 2);
     QCOMPARE(m_app->desktop.boxes.at(0).title, QStringLiteral("File not found"));
@@ -277,12 +277,12 @@ void TestExport::missingTemplate()
     // The copy an earlier export of the session made is opened as it is.
     QVERIFY(writeBytes(path(QStringLiteral("program/venalis.xls")), templateBytes));
     m_app->desktop.boxes.clear();
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     const QString copy = openedCopy(path(QStringLiteral("tmp")));
     QVERIFY(writeBytes(copy, "earlier"));
     QVERIFY(QFile::remove(path(QStringLiteral("program/venalis.xls"))));
     m_app->desktop.expectMessage(generalErrorText());
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.boxes.size(), 1);
     QCOMPARE(readBytes(copy), QByteArray("earlier"));
@@ -302,7 +302,7 @@ void TestExport::copyThatCannotBeReplacedIsStillOpened()
             QSKIP("cannot mount a tmpfs here");
     }
     m_app->desktop.environment.insert(QStringLiteral("tmp"), held);
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     const QString copy = openedCopy(held);
     QCOMPARE(readBytes(copy), templateBytes);
     QVERIFY(writeBytes(copy, "earlier"));
@@ -313,7 +313,7 @@ void TestExport::copyThatCannotBeReplacedIsStillOpened()
             QFileInfo(copy).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     m_app->desktop.expectMessage(generalErrorText());
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.boxes.size(), 1);
     QCOMPARE(m_app->desktop.boxes.first().title, QStringLiteral("Permission denied"));
@@ -351,7 +351,7 @@ void TestExport::plantedAtTheOldNameChangesNothing()
     } else {
         QVERIFY(QDir().mkpath(old));
     }
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QVERIFY(m_app->desktop.boxes.isEmpty());
     QCOMPARE(readBytes(openedCopy(path(QStringLiteral("tmp")))), templateBytes);
@@ -390,7 +390,7 @@ void TestExport::noProgramForTheWorkbook()
     fillRow(table(), 1, rowValues(1)); // a wing to export
     m_app->desktop.openWorks = started;
     m_app->desktop.expectMessage(text);
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     const QString copy = openedCopy(path(QStringLiteral("tmp")));
     if (started) {
         QVERIFY(m_app->desktop.boxes.isEmpty());
@@ -414,7 +414,7 @@ void TestExport::clipboardFailure()
     fillRow(table(), 1, rowValues(1));
     m_app->desktop.clipboardWorks = false;
     m_app->desktop.expectMessage(generalErrorText());
-    commands::Export(m_app->venalis);
+    commands::Export(m_app->venalis.commandContext(), m_app->venalis.exportFolder());
     QCOMPARE(m_app->desktop.problems(), QString());
     QCOMPARE(m_app->desktop.boxes.size(), 1);
     QCOMPARE(m_app->desktop.boxes.first().title, QStringLiteral("Can't open Clipboard"));

@@ -81,7 +81,7 @@ QByteArray fileBytes(const QString &path)
 void recordWing(TestApp &t, int from = 1, int to = 7)
 {
     for (int junction = from; junction <= to; ++junction)
-        commands::recordJunction(t.venalis, QPoint(junction, 2 * junction));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(junction, 2 * junction));
 }
 
 void dropFiles(QWidget *window, const QStringList &paths)
@@ -143,7 +143,7 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         MainWindow *main = t.venalis.mainWindow();
-        commands::openPictureAt(t.venalis, folder.path(start));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(start));
         QVERIFY(t.finishPictureLoad());
         QCOMPARE(fileName(t.venalis.document().picturePath()), start);
         // The user's magnification stays from picture to picture.
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(t.settings.read(QStringLiteral("nextafterg")),
             on ? QStringLiteral("True") : QStringLiteral("False"));
 
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing1.bmp")));
 
         QVERIFY(t.finishPictureLoad());
         recordWing(t, 1, 6);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         t.presetLayouts();
         MeasurementDocument &document = t.startedDocument();
         t.venalis.mainWindow()->action(MainWindow::Command::NextAfterJunctionG)->setChecked(true);
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing1.bmp")));
         QVERIFY(t.finishPictureLoad());
         const QString skipped = QStringLiteral("Skipped, these files cannot be read as pictures: wing2.jpg");
         t.desktop.expectMessage(skipped);
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(document.row(), 1);
         QCOMPARE(document.col(), 13);
         // Made again while another picture is shown: the same.
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing10.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing10.bmp")));
         QVERIFY(t.finishPictureLoad());
         document.undoStack()->redo();
         QVERIFY(t.finishPictureLoad());
@@ -260,7 +260,7 @@ private Q_SLOTS:
         t.presetLayouts();
         MeasurementDocument &document = t.startedDocument();
         MainWindow *main = t.venalis.mainWindow();
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing3.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t);
         recordWing(t);
@@ -269,7 +269,7 @@ private Q_SLOTS:
         document.setCursor(1, 5);
         document.click();
         t.desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Ok);
-        commands::recordJunction(t.venalis, QPoint(9, 9));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(9, 9));
         QCOMPARE(document.row(), 1);
         QCOMPARE(document.col(), 7);
 
@@ -296,7 +296,7 @@ private Q_SLOTS:
         MeasurementDocument &document = t.startedDocument();
         MainWindow *main = t.venalis.mainWindow();
         main->show();
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing3.bmp")));
         QVERIFY(t.finishPictureLoad());
         PictureWindow *wing = t.venalis.existingWingWindow();
 
@@ -338,10 +338,10 @@ private Q_SLOTS:
         MainWindow *main = t.venalis.mainWindow();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing1.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t);
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing3.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t, 1, 4);
 
@@ -379,7 +379,7 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         MainWindow *main = t.venalis.mainWindow();
-        commands::openPictureAt(t.venalis, dir.filePath(QStringLiteral("wing1.jpg")));
+        commands::openPictureAt(t.venalis.commandContext(), dir.filePath(QStringLiteral("wing1.jpg")));
         QVERIFY(t.finishPictureLoad());
         PictureWindow *wing = t.venalis.existingWingWindow();
         PictureViewport &view = t.venalis.viewport();
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(t.finishPictureLoad());
         QCOMPARE(view.zoom(), chosen);
         // A picture opened by itself opens at actual size.
-        commands::openPictureAt(t.venalis, dir.filePath(QStringLiteral("wing3.jpg")));
+        commands::openPictureAt(t.venalis.commandContext(), dir.filePath(QStringLiteral("wing3.jpg")));
         QVERIFY(t.finishPictureLoad());
         QCOMPARE(view.zoom(), 1.0);
         QCOMPARE(wing->windowTitle(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("wing3.jpg"))));
@@ -425,12 +425,12 @@ private Q_SLOTS:
         t.presetLayouts();
         MeasurementDocument &document = t.startedDocument();
         QAbstractItemModel *model = document.model();
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing1.bmp")));
         QVERIFY(t.finishPictureLoad());
         QCOMPARE(document.pictureRecord()->size, QSize(40, 30));
         recordWing(t);
         recordWing(t, 1, 3);
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing3.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t, 4, 7);
 
@@ -468,16 +468,16 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         MeasurementDocument &document = t.startedDocument();
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing1.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t);
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing3.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing3.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t);
 
         const QString dataFile = folder.path(QStringLiteral("wings.bee"));
         t.desktop.expectFileDialog(dataFile);
-        commands::savedatafile(t.venalis);
+        commands::savedatafile(t.venalis.commandContext());
         QVERIFY(document.datasaved());
         // The data file is exactly the table's text; the pictures go beside it.
         QCOMPARE(fileBytes(dataFile), document.gridtext().toLatin1());
@@ -486,7 +486,7 @@ private Q_SLOTS:
         TestApp other;
         other.presetLayouts();
         MeasurementDocument &opened = other.startedDocument();
-        commands::openDataFileAt(other.venalis, dataFile);
+        commands::openDataFileAt(other.venalis.commandContext(), *other.venalis.mainWindow(), other.venalis.dataFileHold(), dataFile);
         QCOMPARE(opened.rowPictureRecords().size(), 2);
         QCOMPARE(opened.rowPictureRecord(1)->path, folder.path(QStringLiteral("wing1.bmp")));
         QCOMPARE(opened.rowPictureRecord(2)->path, folder.path(QStringLiteral("wing3.bmp")));
@@ -525,7 +525,7 @@ private Q_SLOTS:
         const QString note = exchange::readCompanion(path, dataFile).note;
         QVERIFY(!note.isEmpty());
         t.desktop.expectMessage(note);
-        commands::openDataFileAt(t.venalis, path);
+        commands::openDataFileAt(t.venalis.commandContext(), *t.venalis.mainWindow(), t.venalis.dataFileHold(), path);
         QCOMPARE(document.text(1, 1), QStringLiteral("1"));
         QVERIFY(document.rowPictureRecords().isEmpty());
         QCOMPARE(t.desktop.problems(), QString());
@@ -553,14 +553,14 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         MeasurementDocument &document = t.startedDocument();
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing1.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t);
         const QString dataFile = folder.path(dataName);
         if (folderInTheWay)
             QVERIFY(QDir(folder.dir.path()).mkdir(dataName + QStringLiteral(".pictures")));
         t.desktop.expectFileDialog(dataFile);
-        commands::savedatafile(t.venalis);
+        commands::savedatafile(t.venalis.commandContext());
         QVERIFY(document.datasaved());
         QCOMPARE(fileBytes(dataFile), document.gridtext().toLatin1());
         if (reason.isEmpty()) {
@@ -605,7 +605,7 @@ private Q_SLOTS:
         TestApp t;
         t.presetLayouts();
         MeasurementDocument &document = t.startedDocument();
-        commands::openPictureAt(t.venalis, folder.path(QStringLiteral("wing1.bmp")));
+        commands::openPictureAt(t.venalis.commandContext(), folder.path(QStringLiteral("wing1.bmp")));
         QVERIFY(t.finishPictureLoad());
         recordWing(t);
         // A wing typed in from elsewhere: no picture known.

@@ -148,7 +148,7 @@ void TestHelp::contentsOpensTheManualWithoutWaiting()
     TestApp app;
     app.desktop.folder = QDir::toNativeSeparators(folder);
 
-    commands::Contents(app.venalis);
+    commands::Contents(app.venalis.desktop());
     // The page goes to the desktop's viewer as a file, not as a command line to a shell.
     QCOMPARE(app.desktop.opened,
         QStringList {QDir::toNativeSeparators(folder + QLatin1String("/help/index.html"))});
@@ -156,7 +156,7 @@ void TestHelp::contentsOpensTheManualWithoutWaiting()
     QVERIFY(app.desktop.boxes.isEmpty());
 
     // Each use opens it again.
-    commands::Contents(app.venalis);
+    commands::Contents(app.venalis.desktop());
     QCOMPARE(app.desktop.opened.size(), 2);
     QCOMPARE(app.desktop.problems(), QString());
 }
@@ -168,7 +168,7 @@ void TestHelp::contentsReportsAMissingManual()
     app.desktop.folder = QDir::toNativeSeparators(root.path());
     app.desktop.expectMessage(generalErrorText());
 
-    commands::Contents(app.venalis);
+    commands::Contents(app.venalis.desktop());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 1);
     QCOMPARE(app.desktop.boxes.first().title,
@@ -202,7 +202,7 @@ void TestHelp::contentsReportsAViewerThatCannotStart()
     app.desktop.openWorks = started;
     app.desktop.expectMessage(generalErrorText());
 
-    commands::Contents(app.venalis);
+    commands::Contents(app.venalis.desktop());
     if (started) {
         QVERIFY(app.desktop.boxes.isEmpty());
         QCOMPARE(app.desktop.openFailed.size(), 1);

@@ -50,7 +50,7 @@ void measureThreeWings(Program &program)
 {
     for (int wing = 0; wing < 3; ++wing) {
         for (int junction = 0; junction < 7; ++junction)
-            commands::recordJunction(program.venalis, QPoint(10 + 20 * junction + wing, 30 + 5 * junction));
+            commands::recordJunction(program.venalis.commandContext(), QPoint(10 + 20 * junction + wing, 30 + 5 * junction));
     }
 }
 } // namespace
@@ -102,7 +102,7 @@ void TestJournalKeeper::diskFollowsTheDocument()
     Program program(m_folder);
     QString picture = m_dir->filePath(QStringLiteral("wing.png"));
     QVERIFY(testPattern(200, 120).save(picture));
-    commands::openPictureAt(program.venalis, picture);
+    commands::openPictureAt(program.venalis.commandContext(), picture);
     QVERIFY(program.finishPictureLoad());
     measureThreeWings(program);
     program.document().setText(2, 5, QString()); // a cleared value
@@ -133,14 +133,14 @@ void TestJournalKeeper::openAndSaveLeaveNothingUnsaved()
         program.document().setText(1, col, QString::number(20 + col));
     const QString saved = m_dir->filePath(QStringLiteral("saved.bee"));
     program.desktop.expectFileDialog(saved);
-    commands::savedatafile(program.venalis);
+    commands::savedatafile(program.venalis.commandContext());
     journal::ReadResult read = journal::readJournal(program.keeper().filePath());
     QCOMPARE(read.state.unsavedWings(), 0);
     // Saving keeps the table's data file name: the next save proposes the same as before.
     QCOMPARE(read.state.datafilename, QString());
     QCOMPARE(read.changes, 0); // started again from the saved table
 
-    commands::openDataFileAt(program.venalis, saved);
+    commands::openDataFileAt(program.venalis.commandContext(), *program.venalis.mainWindow(), program.venalis.dataFileHold(), saved);
     read = journal::readJournal(program.keeper().filePath());
     QCOMPARE(read.state.unsavedWings(), 0);
     QCOMPARE(read.state.datafilename, saved);
@@ -168,7 +168,7 @@ void TestJournalKeeper::recovery()
         file.write("1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n");
         file.close();
         Program crashed(m_folder);
-        commands::openDataFileAt(crashed.venalis, opened);
+        commands::openDataFileAt(crashed.venalis.commandContext(), *crashed.venalis.mainWindow(), crashed.venalis.dataFileHold(), opened);
         measureThreeWings(crashed);
         crashed.document().setCursor(3, 7);
         table = crashed.document().gridtext().toLatin1();
@@ -218,7 +218,7 @@ void TestJournalKeeper::recoveryReopensThePicture()
     QString question;
     {
         Program crashed(m_folder);
-        commands::openPictureAt(crashed.venalis, picture);
+        commands::openPictureAt(crashed.venalis.commandContext(), picture);
         QVERIFY(crashed.finishPictureLoad());
         measureThreeWings(crashed);
         question = journal::recoveryQuestion(crashed.keeper().state());
@@ -283,7 +283,7 @@ void TestJournalKeeper::savedWorkIsNotOffered()
         Program crashed(m_folder);
         measureThreeWings(crashed);
         crashed.desktop.expectFileDialog(m_dir->filePath(QStringLiteral("done.bee")));
-        commands::savedatafile(crashed.venalis);
+        commands::savedatafile(crashed.venalis.commandContext());
         crashed.document().setCursor(5, 1); // a cursor move is no work to lose
     }
     QCOMPARE(journalsIn(m_folder).size(), 1);
@@ -350,13 +350,13 @@ void TestJournalKeeper::clickIsOneWholeRecord()
     Program program(m_folder);
     const QString picture = m_dir->filePath(QStringLiteral("wing.png"));
     QVERIFY(testPattern(200, 120).save(picture));
-    commands::openPictureAt(program.venalis, picture);
+    commands::openPictureAt(program.venalis.commandContext(), picture);
     QVERIFY(program.finishPictureLoad());
     const QString path = program.keeper().filePath();
-    commands::recordJunction(program.venalis, QPoint(10, 30));
+    commands::recordJunction(program.venalis.commandContext(), QPoint(10, 30));
     const qint64 before = QFileInfo(path).size();
     const int recordsBefore = journal::readJournal(path).records;
-    commands::recordJunction(program.venalis, QPoint(40, 50));
+    commands::recordJunction(program.venalis.commandContext(), QPoint(40, 50));
     QCOMPARE(journal::readJournal(path).records, recordsBefore + 1);
 
     QFile file(path);
@@ -496,7 +496,7 @@ void TestJournalKeeper::failingWriteIsSaidWithItsReason()
 #else
     std::signal(SIGXFSZ, SIG_IGN);
     Program program(m_folder);
-    commands::recordJunction(program.venalis, QPoint(10, 30));
+    commands::recordJunction(program.venalis.commandContext(), QPoint(10, 30));
     const QString path = program.keeper().filePath();
     rlimit unlimited;
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
@@ -505,7 +505,7 @@ void TestJournalKeeper::failingWriteIsSaidWithItsReason()
         limited.rlim_cur = QFileInfo(path).size() + 8;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
         for (int i = 0; i < clicks; ++i)
-            commands::recordJunction(program.venalis, QPoint(20 + i, 40));
+            commands::recordJunction(program.venalis.commandContext(), QPoint(20 + i, 40));
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
     };
     // An input the program ignores: it passes the journal's wait for the disk.
@@ -518,11 +518,11 @@ void TestJournalKeeper::failingWriteIsSaidWithItsReason()
     QCOMPARE(program.desktop.boxes.size(), 1);
     QVERIFY2(program.desktop.boxes.first().text.contains(qt_error_string(EFBIG)),
         qPrintable(program.desktop.boxes.first().text));
-    commands::recordJunction(program.venalis, QPoint(60, 70));
+    commands::recordJunction(program.venalis.commandContext(), QPoint(60, 70));
     input();
     failClicks(1);
     QCOMPARE(program.desktop.boxes.size(), 2);
-    commands::recordJunction(program.venalis, QPoint(80, 90));
+    commands::recordJunction(program.venalis.commandContext(), QPoint(80, 90));
     const journal::ReadResult read = journal::readJournal(path);
     QCOMPARE(read.status, journal::ReadResult::Whole);
     for (int col = 1; col <= 14; ++col)

@@ -162,7 +162,7 @@ void TestPictureOpening::cleanup()
 
 bool TestPictureOpening::openUntilRowsArrive(const QString &path)
 {
-    commands::openPictureAt(m_app->venalis, path);
+    commands::openPictureAt(m_app->venalis.commandContext(), path);
     PictureLoadJob *job = m_app->venalis.document().pictureLoading().job();
     if (!job)
         return false;
@@ -177,7 +177,7 @@ bool TestPictureOpening::openUntilRowsArrive(const QString &path)
 
 void TestPictureOpening::openWhole(const QString &path)
 {
-    commands::openPictureAt(m_app->venalis, path);
+    commands::openPictureAt(m_app->venalis.commandContext(), path);
     QVERIFY(m_app->finishPictureLoad());
     QCOMPARE(m_app->venalis.document().picturePath(), path);
 }
@@ -250,8 +250,8 @@ void TestPictureOpening::tableChangesWaitDuringLoad()
 {
     openWhole(m_old);
     MeasurementDocument &document = m_app->venalis.document();
-    commands::recordJunction(m_app->venalis, QPoint(5, 6));
-    commands::recordJunction(m_app->venalis, QPoint(7, 8));
+    commands::recordJunction(m_app->venalis.commandContext(), QPoint(5, 6));
+    commands::recordJunction(m_app->venalis.commandContext(), QPoint(7, 8));
     m_app->venalis.document().undoStack()->undo();
     document.setCursor(1, 1);
     MainWindow *main = m_app->venalis.mainWindow();
@@ -261,7 +261,7 @@ void TestPictureOpening::tableChangesWaitDuringLoad()
     const auto cells = [&document] { return document.rowValues(1).mid(0, 4); };
     const QStringList before = cells();
 
-    commands::openPictureAt(m_app->venalis, m_large);
+    commands::openPictureAt(m_app->venalis.commandContext(), m_large);
     QVERIFY(m_app->venalis.document().pictureLoading().isLoading());
     // Undo, redo and clearing a junction wait for the picture, with every other command that
     // changes the table, and the pointer over the picture says that presses wait too.
@@ -314,7 +314,7 @@ void TestPictureOpening::loadEndingEarlyKeepsTheOldPicture()
     PictureWindow *wing = m_app->venalis.existingWingWindow();
     bar(wing, "HScroll1")->setValue(100);
     bar(wing, "VScroll1")->setValue(50);
-    commands::recordJunction(m_app->venalis, QPoint(12, 34));
+    commands::recordJunction(m_app->venalis.commandContext(), QPoint(12, 34));
     const Shown before = shown(*m_app);
     QCOMPARE(before.scroll, QPoint(100, 50));
     QVERIFY(before.table.startsWith(QLatin1String("12\t34\t")));
@@ -360,7 +360,7 @@ void TestPictureOpening::replacedLoadOpensTheNewerPicture()
     openWhole(m_old);
     QVERIFY(openUntilRowsArrive(m_large));
     QPointer<PictureLoadJob> first = m_app->venalis.document().pictureLoading().job();
-    commands::openPictureAt(m_app->venalis, m_small);
+    commands::openPictureAt(m_app->venalis.commandContext(), m_small);
     QVERIFY(m_app->finishPictureLoad());
     QCOMPARE(m_app->venalis.document().picturePath(), m_small);
     QCOMPARE(m_app->venalis.document().picture()->size(), QSize(300, 200));
@@ -438,7 +438,7 @@ void TestPictureOpening::documentTellsWhereTheLoadStands()
     // Cut off: failed, with the reason; the document keeps the picture it had.
     states.clear();
     m_app->desktop.expectMessage(QStringLiteral("Invalid Picture Format"));
-    commands::openPictureAt(m_app->venalis, m_cut);
+    commands::openPictureAt(m_app->venalis.commandContext(), m_cut);
     QVERIFY(m_app->finishPictureLoad());
     QCOMPARE(states.first(), State::Loading);
     QCOMPARE(states.last(), State::Failed);

@@ -47,7 +47,7 @@ QWidget *openPicture(TestApp &t, const QTemporaryDir &dir, QSize size)
     if (!picture.save(path))
         return nullptr;
     t.desktop.expectFileDialog(path);
-    commands::openPictureFile(t.venalis);
+    commands::openPictureFile(t.venalis.commandContext());
     if (!t.finishPictureLoad())
         return nullptr;
     PictureWindow *wing = t.venalis.existingWingWindow();
@@ -86,7 +86,7 @@ private Q_SLOTS:
         MeasurementDocument *table = &t.startedDocument();
         QVERIFY(!t.venalis.existingGuideWindow());
 
-        commands::recordJunction(t.venalis, QPoint(100, 50));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(100, 50));
 
         QCOMPARE(table->text(1, 1), QStringLiteral("100"));
         QCOMPARE(table->text(1, 2), QStringLiteral("50"));
@@ -108,7 +108,7 @@ private Q_SLOTS:
         guide->show();
         QStringList expected;
         for (int junction = 1; junction <= 7; ++junction) {
-            commands::recordJunction(t.venalis, QPoint(junction * 10, junction * 20));
+            commands::recordJunction(t.venalis.commandContext(), QPoint(junction * 10, junction * 20));
             expected << QString::number(junction * 10) << QString::number(junction * 20);
             QCOMPARE(shownMarkers(guide), QList<int> {junction == 7 ? 1 : junction + 1});
         }
@@ -125,7 +125,7 @@ private Q_SLOTS:
         t.desktop.dpiY = 120;
         t.presetLayouts();
         const MeasurementDocument *table = &t.startedDocument();
-        commands::recordJunction(t.venalis, QPoint(100, 50));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(100, 50));
         QCOMPARE(table->text(1, 1), QStringLiteral("100"));
         QCOMPARE(table->text(1, 2), QStringLiteral("50"));
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         t.desktop.expectMessage(
             QStringLiteral("Overwrite existing data"), ok ? Desktop::Answer::Ok : Desktop::Answer::Cancel);
-        commands::recordJunction(t.venalis, QPoint(3, 4));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(3, 4));
 
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         QCOMPARE(t.desktop.boxes.size(), 1);
@@ -183,11 +183,11 @@ private Q_SLOTS:
         MeasurementDocument *table = &t.startedDocument();
         table->setCursor(50, 1);
         for (int junction = 1; junction <= 6; ++junction)
-            commands::recordJunction(t.venalis, QPoint(1, 1));
+            commands::recordJunction(t.venalis.commandContext(), QPoint(1, 1));
         QVERIFY(t.desktop.boxes.isEmpty());
 
         t.desktop.expectMessage(QStringLiteral("No more space"));
-        commands::recordJunction(t.venalis, QPoint(10, 20));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(10, 20));
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         QCOMPARE(t.desktop.boxes.last().title, QStringLiteral("Last Row"));
         QCOMPARE(t.desktop.boxes.last().buttons, Desktop::Buttons::Ok);
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
         // Row 50's A(x) holds a value, so the next press asks first; Return keeps the value.
         t.desktop.expectMessage(QStringLiteral("Overwrite existing data"), Desktop::Answer::Cancel);
-        commands::recordJunction(t.venalis, QPoint(100, 100));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(100, 100));
         QVERIFY2(t.desktop.problems().isEmpty(), qPrintable(t.desktop.problems()));
         QCOMPARE(t.desktop.boxes.last().details.defaultAnswer, std::optional(Desktop::Answer::Cancel));
         QCOMPARE(table->text(50, 1), QStringLiteral("1"));
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!t.venalis.existingGuideWindow());
 
-        commands::recordJunction(t.venalis, QPoint(1, 1));
+        commands::recordJunction(t.venalis.commandContext(), QPoint(1, 1));
         guide = t.venalis.existingGuideWindow();
         QVERIFY(guide);
         QVERIFY(!guide->isVisible());

@@ -52,7 +52,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("wing.bmp"));
         QVERIFY(picture.save(path));
         t.desktop.expectFileDialog(path);
-        commands::openPictureFile(t.venalis);
+        commands::openPictureFile(t.venalis.commandContext());
         QVERIFY(t.finishPictureLoad());
         PictureWindow *wing = t.venalis.existingWingWindow();
         if (!wing || !wing->findChild<QWidget *>(QStringLiteral("Picture2")))

@@ -51,7 +51,7 @@ bool openPicture(TestApp &t, const QTemporaryDir &dir, QSize size)
     const QString path = dir.filePath(QStringLiteral("wing.bmp"));
     if (!picture.save(path))
         return false;
-    commands::openPictureAt(t.venalis, path);
+    commands::openPictureAt(t.venalis.commandContext(), path);
     return t.finishPictureLoad() && t.venalis.existingWingWindow() && t.venalis.document().picture();
 }
 } // namespace

@@ -154,7 +154,7 @@ void TestStartupFiles::pictureDecodesWhileTheSplashShows()
     TestApp app;
     app.presetLayouts();
     const QStringList files {path("wings.BEE"), path("wing.bmp")};
-    preloadFirstPicture(app.venalis, files);
+    preloadFirstPicture(app.venalis.document().pictureLoading(), files);
     app.venalis.start();
     openFilesAfterSplash(app.venalis, files);
     QPointer<SplashWindow> splash = app.venalis.existingSplash();

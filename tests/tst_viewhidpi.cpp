@@ -38,7 +38,7 @@ PictureWindow *TestViewHiDpi::openScrolled(TestApp &app, QPoint scroll)
 {
     app.presetLayouts();
     app.desktop.expectFileDialog(m_path);
-    commands::openPictureFile(app.venalis);
+    commands::openPictureFile(app.venalis.commandContext());
     if (!app.finishPictureLoad())
         return nullptr;
     PictureWindow *wing = app.venalis.existingWingWindow();

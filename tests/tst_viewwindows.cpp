@@ -105,7 +105,7 @@ void TestViewWindows::cleanup()
 PictureWindow *TestViewWindows::open(const QString &path)
 {
     m_app->desktop.expectFileDialog(path);
-    commands::openPictureFile(m_app->venalis);
+    commands::openPictureFile(m_app->venalis.commandContext());
     if (!m_app->finishPictureLoad())
         return nullptr;
     return m_app->venalis.existingWingWindow();
@@ -143,7 +143,7 @@ void TestViewWindows::openShowsPictureAndSharesIt()
 void TestViewWindows::cancelledOpenChangesNothing()
 {
     m_app->desktop.expectFileDialog(std::nullopt);
-    commands::openPictureFile(m_app->venalis);
+    commands::openPictureFile(m_app->venalis.commandContext());
     QVERIFY(!m_app->venalis.existingWingWindow());
     QVERIFY(m_app->desktop.boxes.isEmpty());
     QVERIFY(m_app->venalis.document().picturePath().isEmpty());

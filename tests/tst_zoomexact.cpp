@@ -92,7 +92,7 @@ void TestZoomExact::pixelUnderPointerIsRecordedAndMarked()
     t.presetLayouts();
     MeasurementDocument &document = t.startedDocument();
     t.desktop.expectFileDialog(path);
-    commands::openPictureFile(t.venalis);
+    commands::openPictureFile(t.venalis.commandContext());
     QVERIFY(t.finishPictureLoad());
     PictureWindow *wing = t.venalis.existingWingWindow();
     QVERIFY(wing);

@@ -81,7 +81,7 @@ void TestZoomWindows::cleanup()
 PictureWindow *TestZoomWindows::open(const QString &path)
 {
     m_app->desktop.expectFileDialog(path);
-    commands::openPictureFile(m_app->venalis);
+    commands::openPictureFile(m_app->venalis.commandContext());
     if (!m_app->finishPictureLoad())
         return nullptr;
     PictureWindow *wing = m_app->venalis.existingWingWindow();

@@ -1,6 +1,5 @@
 #include "app/companioncommands.h"
 
-#include "app/venalis.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
 #include "windows/windowpin.h"
@@ -19,54 +18,48 @@ void showRestored(QWidget *window)
 
 // The check mark is the truth: the window is pinned or unpinned against it, never against
 // what the window or the button say.
-void togglePin(MainWindow *main, QWidget *companion, bool pinned, void (MainWindow::*setCheckMark)(bool))
+void togglePin(MainWindow &main, QWidget &companion, bool pinned, void (MainWindow::*setCheckMark)(bool))
 {
     // The About box disables the companions; choosing a pin is a way back to a usable window.
-    companion->setEnabled(true);
-    setStaysOnTop(companion, !pinned);
-    (main->*setCheckMark)(!pinned);
+    companion.setEnabled(true);
+    setStaysOnTop(&companion, !pinned);
+    (main.*setCheckMark)(!pinned);
     // The user goes on measuring: the keyboard stays with the table.
-    main->activateWindow();
+    main.activateWindow();
 }
 } // namespace
 
 namespace commands {
-void Showguide(Venalis &app)
+void Showguide(MainWindow &main, GuideWindow &guide)
 {
-    MainWindow *main = app.mainWindow();
     // The guide is only hidden, never closed here: it keeps its place and its pin.
-    GuideWindow *guide = app.guideWindow();
-    if (guide->isVisible()) {
-        guide->hide();
-        main->setShowGuideCaption(QStringLiteral("Show guide"));
+    if (guide.isVisible()) {
+        guide.hide();
+        main.setShowGuideCaption(QStringLiteral("Show guide"));
     } else {
-        showRestored(guide);
-        main->setShowGuideCaption(QStringLiteral("Hide guide"));
+        showRestored(&guide);
+        main.setShowGuideCaption(QStringLiteral("Hide guide"));
     }
 }
 
-void Guideontop(Venalis &app)
+void Guideontop(MainWindow &main, GuideWindow &guide)
 {
-    MainWindow *main = app.mainWindow();
-    togglePin(main, app.guideWindow(), main->guideOnTop(), &MainWindow::setGuideOnTop);
+    togglePin(main, guide, main.guideOnTop(), &MainWindow::setGuideOnTop);
 }
 
-void navigationwindow(Venalis &app)
+void navigationwindow(MainWindow &main, NavigationWindow &navi)
 {
-    MainWindow *main = app.mainWindow();
-    NavigationWindow *navi = app.naviWindow();
-    if (navi->isVisible()) {
+    if (navi.isVisible()) {
         // Closing destroys the window; its unload stores the layout and puts the caption back.
-        navi->close();
+        navi.close();
     } else {
-        main->setNavigationCaption(QStringLiteral("Close navigation window"));
-        showRestored(navi);
+        main.setNavigationCaption(QStringLiteral("Close navigation window"));
+        showRestored(&navi);
     }
 }
 
-void navitop(Venalis &app)
+void navitop(MainWindow &main, NavigationWindow &navi)
 {
-    MainWindow *main = app.mainWindow();
-    togglePin(main, app.naviWindow(), main->naviOnTop(), &MainWindow::setNaviOnTop);
+    togglePin(main, navi, main.naviOnTop(), &MainWindow::setNaviOnTop);
 }
 } // namespace commands

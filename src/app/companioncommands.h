@@ -3,11 +3,13 @@
 // check mark and the toolbar button are then set to agree.
 #pragma once
 
-class Venalis;
+class GuideWindow;
+class MainWindow;
+class NavigationWindow;
 
 namespace commands {
-void Showguide(Venalis &app);
-void Guideontop(Venalis &app);
-void navigationwindow(Venalis &app);
-void navitop(Venalis &app);
+void Showguide(MainWindow &main, GuideWindow &guide);
+void Guideontop(MainWindow &main, GuideWindow &guide);
+void navigationwindow(MainWindow &main, NavigationWindow &navi);
+void navitop(MainWindow &main, NavigationWindow &navi);
 } // namespace commands

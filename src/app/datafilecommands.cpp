@@ -1,7 +1,7 @@
 #include "app/datafilecommands.h"
 
+#include "app/commandcontext.h"
 #include "app/datafilehold.h"
-#include "app/venalis.h"
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
 #include "core/datafile/spreadsheetexport.h"
@@ -31,7 +31,7 @@ void reportFileNotFound(Desktop &desktop)
         Desktop::Buttons::Ok, Desktop::Icon::None);
 }
 
-void readDataFileInto(Venalis &app, const QString &name);
+void readDataFileInto(const CommandContext &context, const QString &name);
 
 // The rows that hold some values but not all fourteen: a save leaves them out.
 QList<int> incompleteRows(const MeasurementDocument &document)
@@ -59,13 +59,13 @@ QString incompleteText(const QList<int> &rows)
 
 // The pictures of the rows just saved go beside the data file. The data file is saved
 // whatever happens here: only the picture names are at stake, and the user is told.
-void writePictureCompanion(Venalis &app, const QString &name, const QByteArray &bytes)
+void writePictureCompanion(const CommandContext &context, const QString &name, const QByteArray &bytes)
 {
-    const MeasurementDocument &document = app.document();
+    const MeasurementDocument &document = context.document;
     const exchange::RowPictures byLine
         = exchange::picturesByLine(exchange::completeRows(document.table()), document.rowPictureRecords());
     if (const auto failure = exchange::writeCompanion(name, bytes, byLine)) {
-        app.desktop().message(
+        context.desktop.message(
             QStringLiteral("The data file was saved, but the names of its pictures could not be "
                            "written to %1: %2")
                 .arg(QFileInfo(exchange::companionPath(name)).fileName(), failure->explained()),
@@ -75,7 +75,7 @@ void writePictureCompanion(Venalis &app, const QString &name, const QByteArray &
 
 // Each row's picture from the companion of the data file just read; a companion that no
 // longer fits the data file is passed over with one note.
-void readPictureCompanion(Venalis &app, const QString &name)
+void readPictureCompanion(const CommandContext &context, const QString &name)
 {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
@@ -83,26 +83,26 @@ void readPictureCompanion(Venalis &app, const QString &name)
     // More than any data file the reader accepts; a longer one has no companion of ours.
     const QByteArray bytes = file.read(4 * 1024 * 1024);
     const exchange::CompanionRead read = exchange::readCompanion(name, bytes);
-    app.document().setRowPictureRecords(read.pictures);
+    context.document.setRowPictureRecords(read.pictures);
     if (!read.note.isEmpty())
-        app.desktop().message(read.note, QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
+        context.desktop.message(read.note, QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
 }
 } // namespace
 
-void savedatafile(Venalis &app)
+void savedatafile(const CommandContext &context)
 {
-    if (app.document().gridtext().isEmpty()) {
-        app.desktop().message(
+    if (context.document.gridtext().isEmpty()) {
+        context.desktop.message(
             QStringLiteral("No data to save"), saveTitle, Desktop::Buttons::Ok, Desktop::Icon::Question);
         return;
     }
-    writedatafile(app);
+    writedatafile(context);
 }
 
-void writedatafile(Venalis &app)
+void writedatafile(const CommandContext &context)
 {
-    Desktop &desktop = app.desktop();
-    MeasurementDocument *table = &app.document();
+    Desktop &desktop = context.desktop;
+    MeasurementDocument *table = &context.document;
     const QString proposed
         = datafile::proposedFileName(table->datafilename(), table->picturePath(), table->lastDataFolder());
     const auto chosen = desktop.saveFileName(QStringLiteral("bee files|*.bee|all files|*.*"), proposed);
@@ -146,7 +146,7 @@ void writedatafile(Venalis &app)
         return;
     }
     table->setFileNotWhole(false);
-    writePictureCompanion(app, *name, *bytes);
+    writePictureCompanion(context, *name, *bytes);
     // Incomplete wings are not in the file: the table stays unsaved until they are.
     const QList<int> incomplete = incompleteRows(*table);
     if (!incomplete.isEmpty()) {
@@ -161,9 +161,8 @@ void writedatafile(Venalis &app)
 namespace {
 // Another running program holds the file: whichever saves it last writes over the other's
 // changes. Said before the table goes; true to open it all the same.
-bool mayOpenHeldFile(Venalis &app, const QString &path)
+bool mayOpenHeldFile(const CommandContext &context, const DataFileHold *hold, const QString &path)
 {
-    const DataFileHold *hold = app.dataFileHold();
     const auto holder = hold ? hold->heldElsewhere(path) : std::nullopt;
     if (!holder)
         return true;
@@ -172,40 +171,39 @@ bool mayOpenHeldFile(Venalis &app, const QString &path)
                          "writes over the changes made in the other. Open it here too?")
               .arg(QFileInfo(path).fileName())
               .arg(*holder);
-    return app.desktop().message(text, QString(), Desktop::Buttons::OkCancel, Desktop::Icon::Warning,
+    return context.desktop.message(text, QString(), Desktop::Buttons::OkCancel, Desktop::Icon::Warning,
                {Desktop::Answer::Cancel, {}})
         == Desktop::Answer::Ok;
 }
 } // namespace
 
-void Getdatafile(Venalis &app)
+void Getdatafile(const CommandContext &context, MainWindow &main, const DataFileHold *hold)
 {
-    MainWindow *main = app.mainWindow();
     // The table goes only once a file is chosen: cancelling the dialog keeps it.
-    if (!main->mayDiscardData())
+    if (!main.mayDiscardData())
         return;
-    Desktop &desktop = app.desktop();
+    Desktop &desktop = context.desktop;
     const auto name = desktop.openFileName(QStringLiteral("bee file|*.bee|all files|*.*"), QString());
-    if (!name || !mayOpenHeldFile(app, *name))
+    if (!name || !mayOpenHeldFile(context, hold, *name))
         return;
-    main->newdata();
-    app.document().setLastDataFolder(QFileInfo(*name).absolutePath());
-    readDataFileInto(app, *name);
+    main.newdata();
+    context.document.setLastDataFolder(QFileInfo(*name).absolutePath());
+    readDataFileInto(context, *name);
 }
 
-void openDataFileAt(Venalis &app, const QString &path)
+void openDataFileAt(const CommandContext &context, MainWindow &main, const DataFileHold *hold, const QString &path)
 {
-    if (!mayOpenHeldFile(app, path) || app.mainWindow()->newdataset() == MainWindow::Cancelled)
+    if (!mayOpenHeldFile(context, hold, path) || main.newdataset() == MainWindow::Cancelled)
         return;
-    readDataFileInto(app, path);
+    readDataFileInto(context, path);
 }
 
 namespace {
 // Fills the table, just emptied, from the file.
-void readDataFileInto(Venalis &app, const QString &name)
+void readDataFileInto(const CommandContext &context, const QString &name)
 {
-    Desktop &desktop = app.desktop();
-    MeasurementDocument *table = &app.document();
+    Desktop &desktop = context.desktop;
+    MeasurementDocument *table = &context.document;
 
     const datafile::ReadResult read = datafile::readDataFile(name);
     if (read.failure) {
@@ -225,7 +223,7 @@ void readDataFileInto(Venalis &app, const QString &name)
         desktop.message(notLoaded, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
     if (read.droppedValues > 0)
         reportFailure(desktop, datafile::valuesBeyondLastColumn());
-    readPictureCompanion(app, name);
+    readPictureCompanion(context, name);
 
     const int rows = int(read.rows.size());
     table->setCursor(table->row(), 1);
@@ -236,10 +234,10 @@ void readDataFileInto(Venalis &app, const QString &name)
 }
 } // namespace
 
-void Export(Venalis &app)
+void Export(const CommandContext &context, std::unique_ptr<QTemporaryDir> &exportFolder)
 {
-    Desktop &desktop = app.desktop();
-    const QString text = app.document().gridtext();
+    Desktop &desktop = context.desktop;
+    const QString text = context.document.gridtext();
     // An empty table would empty the clipboard and open a workbook with nothing to paste.
     if (text.isEmpty()) {
         desktop.message(QStringLiteral("No complete wing to export: a wing needs all seven junctions. "
@@ -254,7 +252,6 @@ void Export(Venalis &app)
         desktop.environmentVariable(QStringLiteral("temp")));
     // One private folder a session (and a temporary folder): a later export replaces the copy
     // there, and where it cannot, the earlier copy is opened as before.
-    std::unique_ptr<QTemporaryDir> &exportFolder = app.exportFolder();
     if (!exportFolder || !spreadsheet::isPrivateFolderOf(*exportFolder, folder)) {
         spreadsheet::PrivateFolder made = spreadsheet::makePrivateFolder(folder);
         if (made.failure) {

@@ -1,7 +1,7 @@
 #include "app/foldercommands.h"
 
+#include "app/commandcontext.h"
 #include "app/picturecommand.h"
-#include "app/venalis.h"
 #include "core/document/measurementdocument.h"
 #include "core/document/pictureloading.h"
 #include "core/exchange/picturefolder.h"
@@ -25,10 +25,10 @@ QString fileNames(const QStringList &paths)
 }
 } // namespace
 
-void stepPicture(Venalis &app, int step)
+void stepPicture(const CommandContext &context, int step)
 {
-    Desktop &desktop = app.desktop();
-    const QString current = app.document().picturePath();
+    Desktop &desktop = context.desktop;
+    const QString current = context.document.picturePath();
     if (current.isEmpty()) {
         desktop.message(QStringLiteral("Open a picture first; the next one is taken from its folder."),
             QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
@@ -45,12 +45,12 @@ void stepPicture(Venalis &app, int step)
         return;
     }
     // A new picture is a new wing, never more of one already measured.
-    moveToFreshWing(app.document());
+    moveToFreshWing(context.document);
     // The user measures a folder at one magnification: stepping keeps it.
-    const double zoom = app.viewport().zoom();
-    app.document().pictureLoading().open(neighbour.path, PictureLoading::Zoom::Kept);
-    if (app.viewport().zoom() != zoom)
-        app.viewport().setZoom(zoom);
+    const double zoom = context.viewport.zoom();
+    context.document.pictureLoading().open(neighbour.path, PictureLoading::Zoom::Kept);
+    if (context.viewport.zoom() != zoom)
+        context.viewport.setZoom(zoom);
     if (!neighbour.skipped.isEmpty()) {
         desktop.message(QStringLiteral("Skipped, these files cannot be read as pictures: %1")
                             .arg(fileNames(neighbour.skipped)),
@@ -58,27 +58,27 @@ void stepPicture(Venalis &app, int step)
     }
 }
 
-void nextPicture(Venalis &app)
+void nextPicture(const CommandContext &context)
 {
-    stepPicture(app, 1);
+    stepPicture(context, 1);
 }
 
-void previousPicture(Venalis &app)
+void previousPicture(const CommandContext &context)
 {
-    stepPicture(app, -1);
+    stepPicture(context, -1);
 }
 
-bool nextAfterJunctionG(const Venalis &app)
+bool nextAfterJunctionG(const SettingsStore &settings)
 {
     Failure failure;
-    return readBoolean(app.settings(), settingskeys::nextAfterJunctionG(), &failure).value_or(false);
+    return readBoolean(settings, settingskeys::nextAfterJunctionG(), &failure).value_or(false);
 }
 
-void setNextAfterJunctionG(Venalis &app, bool on)
+void setNextAfterJunctionG(SettingsStore &settings, Desktop &desktop, bool on)
 {
-    if (const auto failure = app.settings().write(
+    if (const auto failure = settings.write(
             settingskeys::nextAfterJunctionG(), on ? QStringLiteral("True") : QStringLiteral("False")))
-        reportFailure(app.desktop(), *failure);
+        reportFailure(desktop, *failure);
 }
 
 } // namespace commands

@@ -1,13 +1,7 @@
 #include "app/helpabout.h"
 
-#include "app/venalis.h"
-#include "windows/guidewindow.h"
-#include "windows/mainwindow.h"
 #include "core/desktop/desktop.h"
 #include "core/desktop/failure.h"
-#include "windows/splashwindow.h"
-#include "windows/navigationwindow.h"
-#include "windows/picturewindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,9 +31,8 @@ QString findManual(const QString &programFolder)
 }
 
 namespace commands {
-void Contents(Venalis &app)
+void Contents(Desktop &desktop)
 {
-    Desktop &desktop = app.desktop();
     const QString manual = findManual(desktop.programFolder());
     // A browser handed a missing file often shows nothing at all; say so here instead.
     if (manual.isEmpty()) {
@@ -63,21 +56,4 @@ void Contents(Venalis &app)
         cannotStart(QStringLiteral("The desktop could not start a program to show the manual."));
 }
 
-void About(Venalis &app)
-{
-    // Windows that do not exist yet are created here, hidden; they stay hidden.
-    app.setWindowsEnabled(false);
-    // With the main window visible the splash waits for a click or a key; its closing
-    // enables every window again.
-    SplashWindow *splash = app.splash();
-    // Disabled windows still take the window manager's close request on some desktops; a
-    // main window closed behind the About box would leave the box alone on the screen and
-    // come back empty when the box closes. Blocking the other windows for as long as the box
-    // is up keeps them all as they were.
-    splash->setWindowModality(Qt::ApplicationModal);
-    splash->show();
-    splash->raise();
-    // It is the one window that takes input now, so it takes the keyboard too.
-    splash->activateWindow();
-}
 } // namespace commands

@@ -1,16 +1,14 @@
-// The "Help" menu: the manual and the About box.
+// The "Help" menu's manual; the About box is the splash, which the application shows.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-class Venalis;
+class Desktop;
 
 namespace commands {
 // Opens the manual with the desktop's viewer for HTML, without waiting for it.
-void Contents(Venalis &app);
-// Shows the splash as the About box; every other window is disabled until it closes.
-void About(Venalis &app);
+void Contents(Desktop &desktop);
 } // namespace commands
 
 // Where the manual's first page may lie, relative to the program's folder, in the order they

@@ -2,6 +2,7 @@
 #include "app/startupfiles.h"
 #include "app/venalis.h"
 #include "core/cli/commandline.h"
+#include "core/document/measurementdocument.h"
 #include "core/exchange/commandlineexport.h"
 #include "core/files/userpath.h"
 #include "core/settings/settingsstore.h"
@@ -125,7 +126,7 @@ int main(int argc, char *argv[])
     QtDesktop desktop;
     Venalis venalis(desktop, settings);
     // The picture named decodes while the splash shows.
-    preloadFirstPicture(venalis, line.files);
+    preloadFirstPicture(venalis.document().pictureLoading(), line.files);
     venalis.takeHandedFiles(instance);
     venalis.holdDataFiles(
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/venalis-held"));

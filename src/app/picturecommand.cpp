@@ -1,7 +1,6 @@
 #include "app/picturecommand.h"
 
-#include "app/venalis.h"
-#include "app/pictureopening.h"
+#include "app/commandcontext.h"
 #include "core/desktop/desktop.h"
 #include "core/document/measurementdocument.h"
 #include "core/document/pictureloading.h"
@@ -15,17 +14,17 @@ QString pictureFilter()
                           "jpeg;bmp|*.jpg;*.bmp|all files|*.*");
 }
 
-void openPictureFile(Venalis &app)
+void openPictureFile(const CommandContext &context)
 {
-    const auto chosen = app.desktop().openFileName(pictureFilter(), QString());
+    const auto chosen = context.desktop.openFileName(pictureFilter(), QString());
     if (!chosen)
         return; // cancelled: nothing changes
-    openPictureAt(app, *chosen);
+    openPictureAt(context, *chosen);
 }
 
-void openPictureAt(Venalis &app, const QString &path)
+void openPictureAt(const CommandContext &context, const QString &path)
 {
     // Read and decoded on a worker thread; the picture becomes the document's once whole.
-    app.document().pictureLoading().open(path);
+    context.document.pictureLoading().open(path);
 }
 } // namespace commands

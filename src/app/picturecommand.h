@@ -3,12 +3,12 @@
 
 #include <QString>
 
-class Venalis;
+struct CommandContext;
 
 namespace commands {
-void openPictureFile(Venalis &app);
+void openPictureFile(const CommandContext &context);
 // The same for a picture named on the command line: no dialog.
-void openPictureAt(Venalis &app, const QString &path);
+void openPictureAt(const CommandContext &context, const QString &path);
 
 // The file dialog's filter for wing pictures.
 QString pictureFilter();

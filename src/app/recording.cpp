@@ -1,27 +1,27 @@
 #include "app/recording.h"
 
 #include "app/foldercommands.h"
-#include "app/venalis.h"
+#include "app/commandcontext.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/measure/recordingrule.h"
 #include "core/desktop/desktop.h"
 
 namespace commands {
-void recordJunction(Venalis &app, QPoint pixel)
+void recordJunction(const CommandContext &context, QPoint pixel)
 {
-    Desktop &desktop = app.desktop();
+    Desktop &desktop = context.desktop;
     const auto mayOverwrite = [&desktop] {
         return desktop.message(QStringLiteral("Overwrite existing data"), QStringLiteral("Confirmation"),
                    Desktop::Buttons::OkCancel, Desktop::Icon::None, {Desktop::Answer::Cancel, {}})
             == Desktop::Answer::Ok;
     };
-    const RecordingResult result = recordPixel(app.document(), pixel, mayOverwrite);
+    const RecordingResult result = recordPixel(context.document, pixel, mayOverwrite);
     if (result.outcome == RecordingResult::Outcome::NoMoreSpace)
         desktop.message(QStringLiteral("No more space"), QStringLiteral("Last Row"), Desktop::Buttons::Ok,
             Desktop::Icon::None);
     if (result.outcome != RecordingResult::Outcome::Cancelled && result.junction == MeasurementTable::Junctions
-        && nextAfterJunctionG(app))
-        nextPicture(app);
+        && nextAfterJunctionG(context.settings))
+        nextPicture(context);
 }
 } // namespace commands

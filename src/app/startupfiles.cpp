@@ -15,10 +15,10 @@ void openFiles(Venalis &app, const QStringList &files)
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString &file = files.at(i);
         if (commandline::fileKind(file) == commandline::FileKind::DataFile) {
-            commands::openDataFileAt(app, file);
+            commands::openDataFileAt(app.commandContext(), *app.mainWindow(), app.dataFileHold(), file);
             continue;
         }
-        commands::openPictureAt(app, file);
+        commands::openPictureAt(app.commandContext(), file);
         PictureOpening &opening = app.pictureOpening();
         if (app.document().pictureLoading().isLoading() && i + 1 < files.size()) {
             // The files open in their order: the next waits until this picture is in (or
@@ -34,11 +34,11 @@ void openFiles(Venalis &app, const QStringList &files)
     }
 }
 
-void preloadFirstPicture(Venalis &app, const QStringList &files)
+void preloadFirstPicture(PictureLoading &loading, const QStringList &files)
 {
     for (const QString &file : files) {
         if (commandline::fileKind(file) != commandline::FileKind::DataFile) {
-            app.document().pictureLoading().preload(files::absoluteUserPath(file));
+            loading.preload(files::absoluteUserPath(file));
             return;
         }
     }

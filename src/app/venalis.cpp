@@ -49,6 +49,7 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     , m_document(new MeasurementDocument(this))
     , m_viewport(new PictureViewport(this))
     , m_context {desktop, settings, *m_document, *m_viewport, m_scrollbarsize}
+    , m_commands {desktop, settings, *m_document, *m_viewport}
 {
     // The guide shows the marker that clicks in the table and recording ask for; referring
     // to the guide creates it, hidden.
@@ -112,16 +113,17 @@ void Venalis::connectMainWindow(MainWindow *main)
     const auto run = [this, main](Command command, auto function) {
         connect(main->action(command), &QAction::triggered, this, function);
     };
-    run(Command::OpenPictureFile, [this] { commands::openPictureFile(*this); });
-    run(Command::Getdatafile, [this] { commands::Getdatafile(*this); });
-    run(Command::Savedatafile, [this] { commands::savedatafile(*this); });
-    run(Command::Export, [this] { commands::Export(*this); });
-    run(Command::Showguide, [this] { commands::Showguide(*this); });
-    run(Command::Guideontop, [this] { commands::Guideontop(*this); });
-    run(Command::Navigationwindow, [this] { commands::navigationwindow(*this); });
-    run(Command::Navitop, [this] { commands::navitop(*this); });
-    run(Command::Contents, [this] { commands::Contents(*this); });
-    run(Command::About, [this] { commands::About(*this); });
+    run(Command::OpenPictureFile, [this] { commands::openPictureFile(m_commands); });
+    run(Command::Getdatafile, [this] { commands::Getdatafile(m_commands, *mainWindow(), m_hold); });
+    run(Command::Savedatafile, [this] { commands::savedatafile(m_commands); });
+    run(Command::Export, [this] { commands::Export(m_commands, m_exportFolder); });
+    // Referring to a window creates it, hidden: the main window first, as ever.
+    run(Command::Showguide, [this] { commands::Showguide(*mainWindow(), *guideWindow()); });
+    run(Command::Guideontop, [this] { commands::Guideontop(*mainWindow(), *guideWindow()); });
+    run(Command::Navigationwindow, [this] { commands::navigationwindow(*mainWindow(), *naviWindow()); });
+    run(Command::Navitop, [this] { commands::navitop(*mainWindow(), *naviWindow()); });
+    run(Command::Contents, [this] { commands::Contents(m_desktop); });
+    run(Command::About, [this] { showAbout(); });
     // Zooming acts on the picture window that shows a picture; without one it does nothing.
     const auto onPicture = [this](void (PictureWindow::*zoom)()) {
         return [this, zoom] {
@@ -138,10 +140,10 @@ void Venalis::connectMainWindow(MainWindow *main)
         if (m_wing)
             m_wing->setShowPlacedJunctions(on);
     });
-    run(Command::NextPicture, [this] { commands::nextPicture(*this); });
-    run(Command::PreviousPicture, [this] { commands::previousPicture(*this); });
-    run(Command::ExportTps, [this] { commands::exportTpsFile(*this); });
-    run(Command::ExportCsv, [this] { commands::exportCsvFile(*this); });
+    run(Command::NextPicture, [this] { commands::nextPicture(m_commands); });
+    run(Command::PreviousPicture, [this] { commands::previousPicture(m_commands); });
+    run(Command::ExportTps, [this] { commands::exportTpsFile(m_commands); });
+    run(Command::ExportCsv, [this] { commands::exportCsvFile(m_commands); });
     run(Command::CheckWings, [this] {
         CheckWingsWindow *check = checkWingsWindow();
         check->show();
@@ -149,9 +151,9 @@ void Venalis::connectMainWindow(MainWindow *main)
         check->activateWindow();
     });
     QAction *nextAfterG = main->action(Command::NextAfterJunctionG);
-    nextAfterG->setChecked(commands::nextAfterJunctionG(*this));
-    connect(
-        nextAfterG, &QAction::toggled, this, [this](bool on) { commands::setNextAfterJunctionG(*this, on); });
+    nextAfterG->setChecked(commands::nextAfterJunctionG(m_settings));
+    connect(nextAfterG, &QAction::toggled, this,
+        [this](bool on) { commands::setNextAfterJunctionG(m_settings, m_desktop, on); });
     acceptFileDrops(main);
     connect(main, &MainWindow::wingPictureAsked, this, &Venalis::showWingPicture);
     connect(main, &MainWindow::closeRequested, this, &Venalis::mainWindowClosing);
@@ -173,7 +175,7 @@ void Venalis::mainWindowClosing(bool *keep)
         if (answer != Desktop::Answer::Yes) {
             // Keep the window and offer the save; the user closes again afterwards.
             *keep = true;
-            commands::savedatafile(*this);
+            commands::savedatafile(m_commands);
         }
     }
 }
@@ -252,7 +254,7 @@ PictureWindow *Venalis::wingWindow()
         connect(m_wing, &PictureWindow::pressed, this, [this](QPoint pixel) {
             // A press during a load is not kept for later: the picture under it is about to go.
             if (!m_document->pictureLoading().isLoading()) {
-                commands::recordJunction(*this, pixel);
+                commands::recordJunction(m_commands, pixel);
                 followNextJunction();
             }
         });
@@ -384,9 +386,9 @@ void Venalis::showCompanionsShownLastTime()
     const auto shownLastTime
         = [this](const QString &key) { return parseBoolean(m_settings.read(key)).value_or(false); };
     if (shownLastTime(settingskeys::guideShown()) && !(m_guide && m_guide->isVisible()))
-        commands::Showguide(*this);
+        commands::Showguide(*mainWindow(), *guideWindow());
     if (shownLastTime(settingskeys::naviShown()) && !(m_navi && m_navi->isVisible()))
-        commands::navigationwindow(*this);
+        commands::navigationwindow(*mainWindow(), *naviWindow());
     if (m_main)
         m_main->activateWindow();
 }
@@ -423,6 +425,24 @@ void Venalis::bringToFront()
         m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
     m_main->raise();
     m_main->activateWindow();
+}
+
+void Venalis::showAbout()
+{
+    // Windows that do not exist yet are created here, hidden; they stay hidden.
+    setWindowsEnabled(false);
+    // With the main window visible the splash waits for a click or a key; its closing
+    // enables every window again.
+    SplashWindow *about = splash();
+    // Disabled windows still take the window manager's close request on some desktops; a
+    // main window closed behind the About box would leave the box alone on the screen and
+    // come back empty when the box closes. Blocking the other windows for as long as the box
+    // is up keeps them all as they were.
+    about->setWindowModality(Qt::ApplicationModal);
+    about->show();
+    about->raise();
+    // It is the one window that takes input now, so it takes the keyboard too.
+    about->activateWindow();
 }
 
 void Venalis::offerRecovery()

@@ -3,6 +3,7 @@
 // forgets it when it closes, and joins what one window asks for to what the others show.
 #pragma once
 
+#include "app/commandcontext.h"
 #include "windows/windowcontext.h"
 
 #include <QList>
@@ -41,6 +42,8 @@ public:
     SettingsStore &settings() const { return m_settings; }
     MeasurementDocument &document() const { return *m_document; }
     PictureViewport &viewport() const { return *m_viewport; }
+    // What the commands work with.
+    const CommandContext &commandContext() const { return m_commands; }
     // The shape check of the table, kept current as the wings change.
     ShapeWatch &shapeWatch() const { return *m_shapeWatch; }
 
@@ -93,6 +96,8 @@ public:
     void takeHandedFiles(SingleInstance &instance);
     // Shows the main window in front, restored if it was minimised.
     void bringToFront();
+    // Shows the splash as the About box; every other window is disabled until it closes.
+    void showAbout();
     // Offers the work an unclean end left, and reopens its picture when it comes back.
     void offerRecovery();
 
@@ -125,6 +130,7 @@ private:
     MeasurementDocument *m_document = nullptr;
     PictureViewport *m_viewport = nullptr;
     WindowContext m_context;
+    CommandContext m_commands;
     std::int16_t m_scrollbarsize = 0;
     std::unique_ptr<QTemporaryDir> m_exportFolder;
     QPointer<MainWindow> m_main;

@@ -1,6 +1,6 @@
 #include "app/wingexportcommands.h"
 
-#include "app/venalis.h"
+#include "app/commandcontext.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/wingexport.h"
 #include "core/files/durablefile.h"
@@ -28,10 +28,10 @@ QString proposedName(const MeasurementDocument &document, const QString &extensi
     return files::absoluteUserPath(info.completeBaseName() + QLatin1Char('.') + extension, info.absolutePath());
 }
 
-void exportWings(Venalis &app, Format format)
+void exportWings(const CommandContext &context, Format format)
 {
-    Desktop &desktop = app.desktop();
-    const MeasurementDocument &document = app.document();
+    Desktop &desktop = context.desktop;
+    const MeasurementDocument &document = context.document;
     const QString title
         = format == Format::Tps ? QStringLiteral("Export TPS file") : QStringLiteral("Export CSV file");
     const QList<exchange::Wing> wings
@@ -74,14 +74,14 @@ void exportWings(Venalis &app, Format format)
 }
 } // namespace
 
-void exportTpsFile(Venalis &app)
+void exportTpsFile(const CommandContext &context)
 {
-    exportWings(app, Format::Tps);
+    exportWings(context, Format::Tps);
 }
 
-void exportCsvFile(Venalis &app)
+void exportCsvFile(const CommandContext &context)
 {
-    exportWings(app, Format::Csv);
+    exportWings(context, Format::Csv);
 }
 
 } // namespace commands

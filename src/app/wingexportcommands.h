@@ -2,9 +2,9 @@
 // a CSV file the user names.
 #pragma once
 
-class Venalis;
+struct CommandContext;
 
 namespace commands {
-void exportTpsFile(Venalis &app);
-void exportCsvFile(Venalis &app);
+void exportTpsFile(const CommandContext &context);
+void exportCsvFile(const CommandContext &context);
 } // namespace commands
