@@ -75,17 +75,14 @@ void writePictureCompanion(const CommandContext &context, const QString &name, c
 
 // Each row's picture from the companion of the data file just read; a companion that no
 // longer fits the data file is passed over with one note.
-void readPictureCompanion(const CommandContext &context, const QString &name)
+exchange::CompanionRead readPictureCompanion(const QString &name)
 {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return {};
     // More than any data file the reader accepts; a longer one has no companion of ours.
     const QByteArray bytes = file.read(4 * 1024 * 1024);
-    const exchange::CompanionRead read = exchange::readCompanion(name, bytes);
-    context.document.setRowPictureRecords(read.pictures);
-    if (!read.note.isEmpty())
-        context.desktop.message(read.note, QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
+    return exchange::readCompanion(name, bytes);
 }
 } // namespace
 
@@ -145,17 +142,12 @@ void writedatafile(const CommandContext &context)
             reportFailureByNumber(desktop, *failure);
         return;
     }
-    table->setFileNotWhole(false);
     writePictureCompanion(context, *name, *bytes);
     // Incomplete wings are not in the file: the table stays unsaved until they are.
     const QList<int> incomplete = incompleteRows(*table);
-    if (!incomplete.isEmpty()) {
-        table->setDatasaved(false);
+    table->markSaved(*name, incomplete.isEmpty());
+    if (!incomplete.isEmpty())
         desktop.message(incompleteText(incomplete), saveTitle, Desktop::Buttons::Ok, Desktop::Icon::Warning);
-        return;
-    }
-    table->setDatasaved(true);
-    table->noteSaved(*name);
 }
 
 namespace {
@@ -215,22 +207,14 @@ void readDataFileInto(const CommandContext &context, const QString &name)
             reportFailure(desktop, *read.failure);
         return;
     }
-    table->setDatafilename(name);
-    table->loadRows(read.rows);
-    const QString notLoaded = datafile::notLoadedText(read);
-    table->setFileNotWhole(read.linesBeyondTable > 0 || !read.shortLines.isEmpty());
-    if (!notLoaded.isEmpty())
+    const exchange::CompanionRead companion = readPictureCompanion(name);
+    table->openDataFile(name, read.rows, companion.pictures, read.linesBeyondTable > 0 || !read.shortLines.isEmpty());
+    if (const QString notLoaded = datafile::notLoadedText(read); !notLoaded.isEmpty())
         desktop.message(notLoaded, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
     if (read.droppedValues > 0)
         reportFailure(desktop, datafile::valuesBeyondLastColumn());
-    readPictureCompanion(context, name);
-
-    const int rows = int(read.rows.size());
-    table->setCursor(table->row(), 1);
-    if (rows < MeasurementTable::Rows)
-        table->setCursor(rows + 1, 1);
-    table->setDatasaved(true);
-    table->noteOpened(name);
+    if (!companion.note.isEmpty())
+        desktop.message(companion.note, QString(), Desktop::Buttons::Ok, Desktop::Icon::Information);
 }
 } // namespace
 

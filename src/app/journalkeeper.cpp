@@ -267,24 +267,18 @@ std::optional<QString> JournalKeeper::offerRecovery()
 void JournalKeeper::rebuild(const JournalState &state)
 {
     m_rebuilding = true;
-    m_document.newdata();
-    for (int row = 1; row <= journal::Rows; ++row) {
-        for (int col = 1; col <= journal::Columns; ++col) {
-            if (const QString text = state.text(row, col); !text.isEmpty())
-                m_document.setText(row, col, text);
-        }
-    }
-    m_document.setDatafilename(state.datafilename);
+    QList<QStringList> rows;
     exchange::RowPictures pictures;
     for (int row = 1; row <= journal::Rows; ++row) {
+        QStringList &cells = rows.emplace_back();
+        for (int col = 1; col <= journal::Columns; ++col)
+            cells << state.text(row, col);
         // Exactly the record that was journalled: both resolutions, the mixed mark.
         if (const auto &picture = state.rowPictures[row - 1])
             pictures.insert(row, *picture);
     }
-    m_document.setRowPictureRecords(pictures);
-    m_document.setCursor(state.row, state.col);
     // The work exists nowhere but in the table: closing must still ask about it.
-    m_document.setDatasaved(false);
+    m_document.restoreWork(rows, state.datafilename, pictures, state.row, state.col);
     m_changedCells.clear();
     m_picturesChanged = false;
     m_rebuilding = false;

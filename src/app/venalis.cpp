@@ -168,8 +168,7 @@ void Venalis::connectMainWindow(MainWindow *main)
 
 void Venalis::mainWindowClosing(bool *keep)
 {
-    // Incomplete wings count too: a save leaves them out, so they are only in the table.
-    if (!m_document->datasaved() && m_document->hasValues()) {
+    if (m_document->hasUnsavedWork()) {
         const auto answer = m_desktop.message(QStringLiteral("Discard data"), QString(),
             Desktop::Buttons::YesNo, Desktop::Icon::None, {Desktop::Answer::No, {}});
         if (answer != Desktop::Answer::Yes) {

@@ -440,8 +440,7 @@ int MainWindow::newdataset()
 
 bool MainWindow::mayDiscardData()
 {
-    // Incomplete wings count too: a save leaves them out, so they are only in the table.
-    if (m_document.datasaved() || !m_document.hasValues())
+    if (!m_document.hasUnsavedWork())
         return true;
     const auto answer = m_context.desktop.message(QStringLiteral("Data not saved, Continue anyway"),
         QString(), Desktop::Buttons::OkCancel, Desktop::Icon::None, {Desktop::Answer::Cancel, {}});

@@ -121,6 +121,51 @@ void MeasurementDocument::newdata()
     endBatch();
 }
 
+void MeasurementDocument::openDataFile(const QString &fileName, const QList<QStringList> &rows,
+    const exchange::RowPictures &pictures, bool fileNotWhole)
+{
+    setDatafilename(fileName);
+    loadRows(rows);
+    m_fileNotWhole = fileNotWhole;
+    setRowPictureRecords(pictures);
+    const int filled = int(rows.size());
+    setCursor(row(), 1);
+    if (filled < MeasurementTable::Rows)
+        setCursor(filled + 1, 1);
+    setDatasaved(true);
+    Q_EMIT dataFileOpened(fileName);
+}
+
+void MeasurementDocument::markSaved(const QString &fileName, bool withEveryWing)
+{
+    m_fileNotWhole = false;
+    setDatasaved(withEveryWing);
+    if (withEveryWing)
+        Q_EMIT dataFileSaved(fileName);
+}
+
+void MeasurementDocument::restoreWork(const QList<QStringList> &rows, const QString &fileName,
+    const exchange::RowPictures &pictures, int row, int col)
+{
+    newdata();
+    for (int r = 0; r < rows.size() && r < MeasurementTable::Rows; ++r) {
+        const QStringList &values = rows.at(r);
+        for (int c = 0; c < values.size() && c < MeasurementTable::Columns; ++c) {
+            if (!values.at(c).isEmpty())
+                setText(r + 1, c + 1, values.at(c));
+        }
+    }
+    setDatafilename(fileName);
+    setRowPictureRecords(pictures);
+    setCursor(row, col);
+    setDatasaved(false);
+}
+
+bool MeasurementDocument::hasUnsavedWork() const
+{
+    return !datasaved() && hasValues();
+}
+
 void MeasurementDocument::click()
 {
     m_table->click();

@@ -52,7 +52,6 @@ public:
     // Whether the data file holds lines a save cannot write back (past the 50th, or short
     // ones): saving over it loses them.
     bool fileNotWhole() const { return m_fileNotWhole; }
-    void setFileNotWhole(bool notWhole) { m_fileNotWhole = notWhole; }
 
     // The folder of the data file last saved or chosen to open: where a save without a picture
     // starts.
@@ -72,10 +71,23 @@ public:
     // Fills the table from a data file's rows (line i, value j); the cursor and the flags stay.
     void loadRows(const QList<QStringList> &rows);
 
-    // The data file commands say what the table now is after a save or an open, for those that
-    // keep a copy of the work (the recovery journal).
-    void noteSaved(const QString &fileName) { Q_EMIT dataFileSaved(fileName); }
-    void noteOpened(const QString &fileName) { Q_EMIT dataFileOpened(fileName); }
+    // Whole operations, each what one command makes of the table.
+    // The table, just emptied, takes a data file's rows and its wings' pictures: the file is
+    // the table's, saved, with the cursor on the first free row (the last row when all are
+    // full). fileNotWhole: the file holds lines that a save cannot write back.
+    void openDataFile(const QString &fileName, const QList<QStringList> &rows, const exchange::RowPictures &pictures,
+        bool fileNotWhole);
+    // The table was written to fileName, whole or without its incomplete wings: the file is
+    // whole now, and the table saved unless wings were left out.
+    void markSaved(const QString &fileName, bool withEveryWing);
+    // Work given back by the recovery journal: the cells (row by row, 14 texts each), the
+    // data file's name, the wings' pictures and the cursor. It is unsaved, since it exists
+    // nowhere but in the table.
+    void restoreWork(const QList<QStringList> &rows, const QString &fileName, const exchange::RowPictures &pictures,
+        int row, int col);
+    // Whether the table holds values that no file has: closing it or starting anew loses them.
+    // Incomplete wings count too, since a save leaves them out.
+    bool hasUnsavedWork() const;
 
     // The picture being loaded, its state and progress; the way to open a picture.
     PictureLoading &pictureLoading() const { return *m_loading; }
