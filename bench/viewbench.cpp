@@ -9,20 +9,20 @@
 // junctions in the table).
 #include "app/foldercommands.h"
 #include "app/journalkeeper.h"
-#include "core/journal/journalreader.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
-#include "core/document/pictureloading.h"
 #include "app/recording.h"
 #include "app/startupfiles.h"
 #include "app/venalis.h"
+#include "core/desktop/desktop.h"
 #include "core/document/measurementdocument.h"
+#include "core/document/pictureloading.h"
+#include "core/journal/journalreader.h"
 #include "core/journal/journalwriter.h"
 #include "core/picture/jpegdecoder.h"
 #include "core/picture/pictureloader.h"
 #include "core/picture/pictureloadjob.h"
 #include "core/picture/wingpicture.h"
-#include "core/desktop/desktop.h"
 #include "core/settings/settingsstore.h"
 #include "core/view/pictureviewport.h"
 #include "windows/mainwindow.h"
@@ -588,7 +588,8 @@ ClickFigures measureClicks(const QString &folder, int clicks)
     std::vector<double> waits;
     for (int i = 0; i < clicks; ++i) {
         const QPoint pixel(10 + i % 300, 20 + i % 200);
-        times.push_back(milliseconds([&] { commands::recordJunction(program.venalis.commandContext(), pixel); }));
+        times.push_back(
+            milliseconds([&] { commands::recordJunction(program.venalis.commandContext(), pixel); }));
         // A key the program ignores: it passes the journal's gate like any input.
         QKeyEvent key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
         waits.push_back(milliseconds([&] { QCoreApplication::sendEvent(program.venalis.mainWindow(), &key); }));
@@ -892,11 +893,13 @@ void smallLoop(int rounds)
     const double mainBefore = cpu(Clock::MainThread);
     for (int round = 0; round < rounds; ++round) {
         for (int i = 1; i < folder.size(); ++i)
-            pageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis.commandContext()); }).whole);
+            pageDowns.push_back(
+                timeOpen(program, [&] { commands::nextPicture(venalis.commandContext()); }).whole);
         // Backwards, so that the next round pages down from the first again.
         for (auto path = folder.crbegin(); path != folder.crend(); ++path) {
             program.desktop.files << *path;
-            opens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis.commandContext()); }).whole);
+            opens.push_back(
+                timeOpen(program, [&] { commands::openPictureFile(venalis.commandContext()); }).whole);
         }
     }
     const double count = double(pageDowns.size() + opens.size());
@@ -964,8 +967,8 @@ void userWaits(bool quick)
     }
     waitForLevels(program);
     // Page Down back, watched by the ticker.
-    pageDownGap = longestGap(
-        [&] { commands::previousPicture(venalis.commandContext()); }, [&] { return !venalis.document().pictureLoading().isLoading(); });
+    pageDownGap = longestGap([&] { commands::previousPicture(venalis.commandContext()); },
+        [&] { return !venalis.document().pictureLoading().isLoading(); });
     const int spareReuses = venalis.document().pictureLoading().memory().reuses();
 
     // The actions on a shown 200 MP picture. Fit right after the open, before the halvings are
@@ -1030,11 +1033,13 @@ void userWaits(bool quick)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::vector<double> smallPageDowns;
     for (int i = 1; i < smallFolder.size(); ++i)
-        smallPageDowns.push_back(timeOpen(program, [&] { commands::nextPicture(venalis.commandContext()); }).whole);
+        smallPageDowns.push_back(
+            timeOpen(program, [&] { commands::nextPicture(venalis.commandContext()); }).whole);
     std::vector<double> smallOpens;
     for (int i = 0; i < smallFolder.size(); ++i) {
         program.desktop.files << smallFolder.at(i);
-        smallOpens.push_back(timeOpen(program, [&] { commands::openPictureFile(venalis.commandContext()); }).whole);
+        smallOpens.push_back(
+            timeOpen(program, [&] { commands::openPictureFile(venalis.commandContext()); }).whole);
     }
     program.closePicture();
 

@@ -42,8 +42,8 @@ CompanionCase companionCase(Companion companion)
             &MainWindow::guideOnTop, 7, 3, 5};
     return {[](Venalis &app) -> QWidget * { return app.naviWindow(); },
         [](const Venalis &app) -> QWidget * { return app.existingNaviWindow(); },
-        [](Venalis &app) { commands::navitop(*app.mainWindow(), *app.naviWindow()); },
-        &MainWindow::naviOnTop, 9, 11, 12};
+        [](Venalis &app) { commands::navitop(*app.mainWindow(), *app.naviWindow()); }, &MainWindow::naviOnTop,
+        9, 11, 12};
 }
 
 QAction *toolbarButton(MainWindow *main, int number)
@@ -430,11 +430,13 @@ void TestCompanion::pinnedNavigationWindowIsPinnedAgainWhenReopened()
     QPointer<NavigationWindow> first = app->venalis.existingNaviWindow();
     QVERIFY(nativePin(first));
 
-    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow()); // "Close navigation window"
+    commands::navigationwindow(
+        *app->venalis.mainWindow(), *app->venalis.naviWindow()); // "Close navigation window"
     QTRY_VERIFY_WITH_TIMEOUT(!first, 2000);
     QVERIFY(main->naviOnTop());
 
-    commands::navigationwindow(*app->venalis.mainWindow(), *app->venalis.naviWindow()); // "Show navigation window"
+    commands::navigationwindow(
+        *app->venalis.mainWindow(), *app->venalis.naviWindow()); // "Show navigation window"
     NavigationWindow *second = app->venalis.existingNaviWindow();
     QVERIFY(second);
     QVERIFY(second->isVisible());

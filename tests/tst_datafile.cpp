@@ -3,10 +3,10 @@
 #include "app/datafilecommands.h"
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/files/durablefile.h"
 #include "core/measure/measurementtable.h"
-#include "core/desktop/failure.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
 #include "tst_datafile_fixtures.h"
@@ -686,7 +686,8 @@ void TestDataFile::saveWritesCompleteRowsOnly()
     // Opening it packs the three rows into rows 1 to 3.
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
     app.desktop.expectFileDialog(file);
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(tableRow(table, 1), rowValues(1));
     QCOMPARE(tableRow(table, 2), rowValues(2));
@@ -705,7 +706,8 @@ void TestDataFile::saveKeepsTheOpenedFileName()
     const QString opened = path(QStringLiteral("opened.bee"));
     QVERIFY(writeBytes(opened, line(rowValues(1))));
     app.desktop.expectFileDialog(opened);
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
 
     const QString elsewhere = path(QStringLiteral("elsewhere.bee"));
     app.desktop.expectFileDialog(elsewhere);
@@ -842,7 +844,8 @@ void TestDataFile::openCancelledQuestionKeepsTheTable()
     table->setDatasaved(false);
     table->setDatafilename(QStringLiteral("/data/earlier.bee"));
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Cancel);
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QVERIFY(app.desktop.fileDialogs.isEmpty());
     QCOMPARE(tableRow(table, 1), rowValues(1));
@@ -862,7 +865,8 @@ void TestDataFile::openCancelledDialogKeepsTheTable()
     table->setDatafilename(QStringLiteral("/data/earlier.bee"));
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
     app.desktop.expectFileDialog(std::nullopt);
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.first().details.defaultAnswer, std::optional(Desktop::Answer::Cancel));
     // The table goes only once a file is chosen.
@@ -913,7 +917,8 @@ void TestDataFile::openFillsRowsAndMovesTheCursor()
     app.desktop.expectFileDialog(file);
     if (!note.isEmpty())
         app.desktop.expectMessage(note);
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), note.isEmpty() ? 0 : 1);
     QCOMPARE(table->fileNotWhole(), !note.isEmpty());
@@ -967,7 +972,8 @@ void TestDataFile::openBadFiles()
     app.desktop.expectMessage(QStringLiteral("Data not saved, Continue anyway"), Desktop::Answer::Ok);
     app.desktop.expectFileDialog(file);
     app.desktop.expectMessage(text);
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 2);
     QCOMPARE(app.desktop.boxes.last().title, title);
@@ -991,7 +997,8 @@ void TestDataFile::openDropsValuesBeyondTheLastColumnWithOneReport()
     MeasurementDocument *table = &app.startedDocument();
     app.desktop.expectFileDialog(file);
     app.desktop.expectMessage(generalErrorText());
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(app.desktop.problems(), QString());
     QCOMPARE(app.desktop.boxes.size(), 1);
     QCOMPARE(app.desktop.boxes.first().title, QStringLiteral("Subscript out of range"));
@@ -1019,7 +1026,8 @@ void TestDataFile::roundTripIsByteExact()
     app.presetLayouts();
     MeasurementDocument *table = &app.startedDocument();
     app.desktop.expectFileDialog(source);
-    commands::Getdatafile(app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
+    commands::Getdatafile(
+        app.venalis.commandContext(), *app.venalis.mainWindow(), app.venalis.dataFileHold());
     QCOMPARE(table->text(1, 1), QStringLiteral("12,5"));
     QCOMPARE(table->text(1, 2), QStringLiteral("\"7,25\""));
     QCOMPARE(table->text(2, 1), QStringLiteral("\u00e9\u00e8"));

@@ -1,9 +1,9 @@
 // Writing a file durably: through symbolic links whatever the name's length, and failures
 // that carry the operating system's reason while the old file stays whole.
 #include "core/datafile/filefailures.h"
+#include "core/desktop/failure.h"
 #include "core/files/durablefile.h"
 #include "core/files/userpath.h"
-#include "core/desktop/failure.h"
 
 #include <QDir>
 #include <QFile>

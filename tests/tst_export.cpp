@@ -1,13 +1,13 @@
 // The spreadsheet export: the table's text on the clipboard, and a copy of the template
 // workbook in a private folder inside the temporary folder, opened by the desktop.
 #include "app/datafilecommands.h"
-#include "core/document/measurementdocument.h"
 #include "core/datafile/spreadsheetexport.h"
-#include "windows/mainwindow.h"
-#include "core/measure/measurementtable.h"
 #include "core/desktop/failure.h"
+#include "core/document/measurementdocument.h"
+#include "core/measure/measurementtable.h"
 #include "support/testapp.h"
 #include "tst_datafile_fixtures.h"
+#include "windows/mainwindow.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,12 +5,12 @@
 #include "app/foldercommands.h"
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
-#include "core/document/pictureloading.h"
 #include "app/recording.h"
+#include "core/desktop/desktop.h"
 #include "core/document/measurementdocument.h"
+#include "core/document/pictureloading.h"
 #include "core/exchange/companionfile.h"
 #include "core/measure/measurementtable.h"
-#include "core/desktop/desktop.h"
 #include "core/view/pictureviewport.h"
 #include "support/testapp.h"
 #include "windows/guidewindow.h"
@@ -486,7 +486,8 @@ private Q_SLOTS:
         TestApp other;
         other.presetLayouts();
         MeasurementDocument &opened = other.startedDocument();
-        commands::openDataFileAt(other.venalis.commandContext(), *other.venalis.mainWindow(), other.venalis.dataFileHold(), dataFile);
+        commands::openDataFileAt(other.venalis.commandContext(), *other.venalis.mainWindow(),
+            other.venalis.dataFileHold(), dataFile);
         QCOMPARE(opened.rowPictureRecords().size(), 2);
         QCOMPARE(opened.rowPictureRecord(1)->path, folder.path(QStringLiteral("wing1.bmp")));
         QCOMPARE(opened.rowPictureRecord(2)->path, folder.path(QStringLiteral("wing3.bmp")));
@@ -525,7 +526,8 @@ private Q_SLOTS:
         const QString note = exchange::readCompanion(path, dataFile).note;
         QVERIFY(!note.isEmpty());
         t.desktop.expectMessage(note);
-        commands::openDataFileAt(t.venalis.commandContext(), *t.venalis.mainWindow(), t.venalis.dataFileHold(), path);
+        commands::openDataFileAt(
+            t.venalis.commandContext(), *t.venalis.mainWindow(), t.venalis.dataFileHold(), path);
         QCOMPARE(document.text(1, 1), QStringLiteral("1"));
         QVERIFY(document.rowPictureRecords().isEmpty());
         QCOMPARE(t.desktop.problems(), QString());

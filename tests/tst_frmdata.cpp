@@ -1,8 +1,8 @@
 // The main window: its load, menus and toolbar, the close question, New data file, the
 // layout it stores, and minimising.
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
-#include "core/desktop/failure.h"
 #include "support/testapp.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"

@@ -1,8 +1,8 @@
 // The guide window: its drawing, its seven markers and where they point, how it is made
 // and closed, and how the table switches its markers.
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
-#include "core/desktop/failure.h"
 #include "support/testapp.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"

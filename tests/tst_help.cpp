@@ -1,9 +1,9 @@
 // Help: finding the manual beside the program, opening it with the desktop's viewer (F1
 // included), and the manual itself: complete, with every link and picture in place.
-#include "windows/mainwindow.h"
-#include "core/desktop/failure.h"
 #include "app/helpabout.h"
+#include "core/desktop/failure.h"
 #include "support/testapp.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -50,7 +50,8 @@ void measureThreeWings(Program &program)
 {
     for (int wing = 0; wing < 3; ++wing) {
         for (int junction = 0; junction < 7; ++junction)
-            commands::recordJunction(program.venalis.commandContext(), QPoint(10 + 20 * junction + wing, 30 + 5 * junction));
+            commands::recordJunction(
+                program.venalis.commandContext(), QPoint(10 + 20 * junction + wing, 30 + 5 * junction));
     }
 }
 } // namespace
@@ -140,7 +141,8 @@ void TestJournalKeeper::openAndSaveLeaveNothingUnsaved()
     QCOMPARE(read.state.datafilename, QString());
     QCOMPARE(read.changes, 0); // started again from the saved table
 
-    commands::openDataFileAt(program.venalis.commandContext(), *program.venalis.mainWindow(), program.venalis.dataFileHold(), saved);
+    commands::openDataFileAt(program.venalis.commandContext(), *program.venalis.mainWindow(),
+        program.venalis.dataFileHold(), saved);
     read = journal::readJournal(program.keeper().filePath());
     QCOMPARE(read.state.unsavedWings(), 0);
     QCOMPARE(read.state.datafilename, saved);
@@ -168,7 +170,8 @@ void TestJournalKeeper::recovery()
         file.write("1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n");
         file.close();
         Program crashed(m_folder);
-        commands::openDataFileAt(crashed.venalis.commandContext(), *crashed.venalis.mainWindow(), crashed.venalis.dataFileHold(), opened);
+        commands::openDataFileAt(crashed.venalis.commandContext(), *crashed.venalis.mainWindow(),
+            crashed.venalis.dataFileHold(), opened);
         measureThreeWings(crashed);
         crashed.document().setCursor(3, 7);
         table = crashed.document().gridtext().toLatin1();

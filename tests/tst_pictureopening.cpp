@@ -3,10 +3,10 @@
 // document holds the old picture or the new one, never a mixture, and nothing measured moves.
 #include "app/picturecommand.h"
 #include "app/pictureopening.h"
-#include "core/document/pictureloading.h"
 #include "app/recording.h"
 #include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
+#include "core/document/pictureloading.h"
 #include "core/picture/pictureloader.h"
 #include "core/picture/pictureloadjob.h"
 #include "core/view/pictureviewport.h"

@@ -1,14 +1,14 @@
 // Recording through the program: the command the picture window calls on every press, its
 // questions, the guide's markers, and presses on the real picture box.
-#include "windows/guidewindow.h"
-#include "core/document/measurementdocument.h"
-#include "windows/mainwindow.h"
-#include "core/measure/measurementtable.h"
+#include "app/picturecommand.h"
 #include "app/recording.h"
 #include "core/desktop/failure.h"
+#include "core/document/measurementdocument.h"
+#include "core/measure/measurementtable.h"
 #include "support/testapp.h"
+#include "windows/guidewindow.h"
+#include "windows/mainwindow.h"
 #include "windows/picturewindow.h"
-#include "app/picturecommand.h"
 
 #include <QApplication>
 #include <QLabel>

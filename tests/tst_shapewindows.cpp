@@ -1,10 +1,10 @@
 // The shape check in the windows: warning marks on the rows' headings, the Check wings window,
 // the predicted junction on the picture and the view that follows it.
 #include "app/picturecommand.h"
+#include "core/desktop/desktop.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/shape/shapewatch.h"
-#include "core/desktop/desktop.h"
 #include "core/view/pictureviewport.h"
 #include "support/syntheticwings.h"
 #include "support/testapp.h"

@@ -100,7 +100,8 @@ void TestSingleInstance::dataFileHeldByAnotherProgram()
     first.presetLayouts();
     first.venalis.holdDataFiles(locks);
     first.startedDocument();
-    commands::openDataFileAt(first.venalis.commandContext(), *first.venalis.mainWindow(), first.venalis.dataFileHold(), path);
+    commands::openDataFileAt(
+        first.venalis.commandContext(), *first.venalis.mainWindow(), first.venalis.dataFileHold(), path);
     QCOMPARE(first.venalis.document().text(1, 1), QStringLiteral("1"));
     QVERIFY(!first.venalis.dataFileHold()->heldElsewhere(path));
 
@@ -115,7 +116,8 @@ void TestSingleInstance::dataFileHeldByAnotherProgram()
                                                 "the other. Open it here too?")
                                      .arg(QCoreApplication::applicationPid()),
         Desktop::Answer::Cancel);
-    commands::openDataFileAt(second.venalis.commandContext(), *second.venalis.mainWindow(), second.venalis.dataFileHold(), path);
+    commands::openDataFileAt(
+        second.venalis.commandContext(), *second.venalis.mainWindow(), second.venalis.dataFileHold(), path);
     QVERIFY(document.text(1, 1).isEmpty());
     QVERIFY2(second.desktop.problems().isEmpty(), qPrintable(second.desktop.problems()));
 
@@ -123,7 +125,8 @@ void TestSingleInstance::dataFileHeldByAnotherProgram()
     first.venalis.document().newdata();
     QCoreApplication::processEvents();
     QVERIFY(!second.venalis.dataFileHold()->heldElsewhere(path));
-    commands::openDataFileAt(second.venalis.commandContext(), *second.venalis.mainWindow(), second.venalis.dataFileHold(), path);
+    commands::openDataFileAt(
+        second.venalis.commandContext(), *second.venalis.mainWindow(), second.venalis.dataFileHold(), path);
     QCOMPARE(document.text(1, 1), QStringLiteral("1"));
     QVERIFY2(second.desktop.problems().isEmpty(), qPrintable(second.desktop.problems()));
     QVERIFY2(first.desktop.problems().isEmpty(), qPrintable(first.desktop.problems()));

@@ -1,16 +1,16 @@
 // Files named on the command line: each opens as the open commands open a chosen file, with
 // their reports, and only once the splash has handed over to the main window.
-#include "app/startupfiles.h"
 #include "app/pictureopening.h"
-#include "core/document/pictureloading.h"
-#include "core/picture/pictureloadjob.h"
+#include "app/startupfiles.h"
 #include "core/document/measurementdocument.h"
-#include "windows/mainwindow.h"
+#include "core/document/pictureloading.h"
 #include "core/measure/measurementtable.h"
-#include "windows/splashwindow.h"
+#include "core/picture/pictureloadjob.h"
 #include "support/testapp.h"
 #include "support/testpictures.h"
+#include "windows/mainwindow.h"
 #include "windows/picturewindow.h"
+#include "windows/splashwindow.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -5,14 +5,14 @@
 #include "core/datafile/datafilereader.h"
 #include "core/datafile/datafilewriter.h"
 #include "core/datafile/spreadsheetexport.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/companionfile.h"
 #include "core/files/durablefile.h"
-#include "windows/mainwindow.h"
 #include "core/measure/measurementtable.h"
-#include "core/desktop/desktop.h"
-#include "core/desktop/failure.h"
 #include "core/wing/wingtable.h"
+#include "windows/mainwindow.h"
 #include "windows/picturewindow.h"
 
 #include <QDir>
@@ -183,7 +183,8 @@ void Getdatafile(const CommandContext &context, MainWindow &main, const DataFile
     readDataFileInto(context, *name);
 }
 
-void openDataFileAt(const CommandContext &context, MainWindow &main, const DataFileHold *hold, const QString &path)
+void openDataFileAt(
+    const CommandContext &context, MainWindow &main, const DataFileHold *hold, const QString &path)
 {
     if (!mayOpenHeldFile(context, hold, path) || main.newdataset() == MainWindow::Cancelled)
         return;
@@ -208,7 +209,8 @@ void readDataFileInto(const CommandContext &context, const QString &name)
         return;
     }
     const exchange::CompanionRead companion = readPictureCompanion(name);
-    table->openDataFile(name, read.rows, companion.pictures, read.linesBeyondTable > 0 || !read.shortLines.isEmpty());
+    table->openDataFile(
+        name, read.rows, companion.pictures, read.linesBeyondTable > 0 || !read.shortLines.isEmpty());
     if (const QString notLoaded = datafile::notLoadedText(read); !notLoaded.isEmpty())
         desktop.message(notLoaded, QString(), Desktop::Buttons::Ok, Desktop::Icon::Warning);
     if (read.droppedValues > 0)

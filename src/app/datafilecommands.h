@@ -19,7 +19,8 @@ void writedatafile(const CommandContext &context);
 // known).
 void Getdatafile(const CommandContext &context, MainWindow &main, const DataFileHold *hold);
 // The same for a file named on the command line: no dialog.
-void openDataFileAt(const CommandContext &context, MainWindow &main, const DataFileHold *hold, const QString &path);
+void openDataFileAt(
+    const CommandContext &context, MainWindow &main, const DataFileHold *hold, const QString &path);
 // Puts the table's text on the clipboard and opens a copy of the template workbook in the
 // session's private folder, made on first use.
 void Export(const CommandContext &context, std::unique_ptr<QTemporaryDir> &exportFolder);

@@ -2,11 +2,11 @@
 
 #include "app/commandcontext.h"
 #include "app/picturecommand.h"
+#include "core/desktop/desktop.h"
 #include "core/document/measurementdocument.h"
 #include "core/document/pictureloading.h"
 #include "core/exchange/picturefolder.h"
 #include "core/measure/recordingrule.h"
-#include "core/desktop/desktop.h"
 #include "core/settings/settingskeys.h"
 #include "core/settings/settingsstore.h"
 #include "core/view/pictureviewport.h"

@@ -1,12 +1,12 @@
 #include "app/journalkeeper.h"
 
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/journal/abandonedjournal.h"
 #include "core/journal/journalreader.h"
 #include "core/journal/journalstate.h"
 #include "core/journal/recoveryquestion.h"
-#include "core/desktop/desktop.h"
-#include "core/desktop/failure.h"
 
 #include <QCoreApplication>
 #include <QDir>

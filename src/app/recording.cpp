@@ -1,11 +1,11 @@
 #include "app/recording.h"
 
-#include "app/foldercommands.h"
 #include "app/commandcontext.h"
+#include "app/foldercommands.h"
+#include "core/desktop/desktop.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/measurementtable.h"
 #include "core/measure/recordingrule.h"
-#include "core/desktop/desktop.h"
 
 namespace commands {
 void recordJunction(const CommandContext &context, QPoint pixel)
@@ -20,8 +20,8 @@ void recordJunction(const CommandContext &context, QPoint pixel)
     if (result.outcome == RecordingResult::Outcome::NoMoreSpace)
         desktop.message(QStringLiteral("No more space"), QStringLiteral("Last Row"), Desktop::Buttons::Ok,
             Desktop::Icon::None);
-    if (result.outcome != RecordingResult::Outcome::Cancelled && result.junction == MeasurementTable::Junctions
-        && nextAfterJunctionG(context.settings))
+    if (result.outcome != RecordingResult::Outcome::Cancelled
+        && result.junction == MeasurementTable::Junctions && nextAfterJunctionG(context.settings))
         nextPicture(context);
 }
 } // namespace commands

@@ -13,19 +13,19 @@
 #include "app/startupfiles.h"
 #include "app/wingexportcommands.h"
 #include "core/datafile/spreadsheetexport.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/document/pictureloading.h"
 #include "core/measure/recordingrule.h"
-#include "core/shape/shapewatch.h"
-#include "core/desktop/desktop.h"
-#include "core/desktop/failure.h"
 #include "core/settings/settingskeys.h"
 #include "core/settings/settingsstore.h"
+#include "core/shape/shapewatch.h"
 #include "core/units/units.h"
 #include "core/view/followjunction.h"
-#include "windows/checkwingswindow.h"
 #include "core/view/pictureviewport.h"
 #include "core/wing/wingtable.h"
+#include "windows/checkwingswindow.h"
 #include "windows/filedroptarget.h"
 #include "windows/guidewindow.h"
 #include "windows/mainwindow.h"
@@ -67,7 +67,8 @@ Venalis::Venalis(Desktop &desktop, SettingsStore &settings, QObject *parent)
     PictureLoading &loading = m_document->pictureLoading();
     connect(m_document, &MeasurementDocument::pictureWanted, this,
         [&loading](const QString &path) { loading.open(path, PictureLoading::Zoom::Kept); });
-    connect(&loading, &PictureLoading::stateChanged, this, [this, &loading] { pictureLoadingChanged(loading.isLoading()); });
+    connect(&loading, &PictureLoading::stateChanged, this,
+        [this, &loading] { pictureLoadingChanged(loading.isLoading()); });
     connect(&loading, &PictureLoading::loadingShown, this, [this] {
         if (m_main)
             m_main->grid()->setEnabled(false);

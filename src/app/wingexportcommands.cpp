@@ -1,12 +1,12 @@
 #include "app/wingexportcommands.h"
 
 #include "app/commandcontext.h"
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/exchange/wingexport.h"
 #include "core/files/durablefile.h"
 #include "core/files/userpath.h"
-#include "core/desktop/desktop.h"
-#include "core/desktop/failure.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "windows/guidewindow.h"
 
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/guide/guidedrawing.h"
 #include "core/measure/measurementtable.h"
-#include "core/desktop/desktop.h"
-#include "core/desktop/failure.h"
 #include "core/screen/screenfit.h"
 #include "core/settings/settingskeys.h"
 #include "core/settings/settingsstore.h"

@@ -1,10 +1,10 @@
 #include "windows/mainwindow.h"
 
+#include "core/desktop/desktop.h"
+#include "core/desktop/failure.h"
 #include "core/document/measurementdocument.h"
 #include "core/measure/gridsizing.h"
 #include "core/measure/measurementtable.h"
-#include "core/desktop/desktop.h"
-#include "core/desktop/failure.h"
 #include "core/settings/settingskeys.h"
 #include "core/settings/settingsstore.h"
 #include "core/units/units.h"

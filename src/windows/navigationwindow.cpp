@@ -1,7 +1,7 @@
 #include "windows/navigationwindow.h"
 
-#include "core/document/measurementdocument.h"
 #include "core/desktop/desktop.h"
+#include "core/document/measurementdocument.h"
 #include "core/screen/pixelrectangle.h"
 #include "core/settings/settingskeys.h"
 #include "core/units/units.h"
@@ -34,7 +34,8 @@ NavigationWindow::NavigationWindow(WindowContext &context)
     const Desktop &desktop = context.desktop;
     m_thumbnail = new ThumbnailImage(this);
     connect(&context.document, &MeasurementDocument::pictureLevelsMade, m_thumbnail, &ThumbnailImage::levelsMade);
-    connect(&context.document, &MeasurementDocument::pictureChanged, this, &NavigationWindow::showDocumentPicture);
+    connect(&context.document, &MeasurementDocument::pictureChanged, this,
+        &NavigationWindow::showDocumentPicture);
     // The frame follows the part in view, however it moved.
     connect(&context.viewport, &PictureViewport::changed, this, &NavigationWindow::setframe);
     m_thumbnail->setGeometry(pixels(QRectF(0, 0, 4695, 4455), desktop));

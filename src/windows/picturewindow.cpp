@@ -1,8 +1,8 @@
 #include "windows/picturewindow.h"
 
+#include "core/desktop/desktop.h"
 #include "core/document/measurementdocument.h"
 #include "core/document/pictureloading.h"
-#include "core/desktop/desktop.h"
 #include "core/settings/settingskeys.h"
 #include "core/units/units.h"
 #include "core/view/pictureviewport.h"
@@ -138,7 +138,8 @@ void PictureWindow::updateTitle()
     const PictureLoading &loading = document.pictureLoading();
     const bool loads = loading.isLoading();
     setWindowTitle(title(document.picture() ? document.picturePath() : QString(), m_context.viewport.zoom(),
-        loads ? QFileInfo(loading.path()).fileName() : QString(), loads ? loading.percent() : -1, isArriving()));
+        loads ? QFileInfo(loading.path()).fileName() : QString(), loads ? loading.percent() : -1,
+        isArriving()));
 }
 
 void PictureWindow::viewportChanged()
@@ -221,7 +222,8 @@ QSize PictureWindow::barThickness() const
         const int extent = desktop.scrollBarExtent();
         return {extent, extent};
     }
-    return {int(roundHalfEven(twips / desktop.twipsPerPixelX())), int(roundHalfEven(twips / desktop.twipsPerPixelY()))};
+    return {int(roundHalfEven(twips / desktop.twipsPerPixelX())),
+        int(roundHalfEven(twips / desktop.twipsPerPixelY()))};
 }
 
 void PictureWindow::resetscroll()

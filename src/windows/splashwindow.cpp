@@ -153,7 +153,8 @@ void SplashWindow::load(bool asAbout)
 {
     Desktop &desktop = m_context.desktop;
     // A size the desktop cannot tell leaves the one taken before.
-    if (const auto twips = roundToInt16(desktop.scrollBarExtent() * desktop.twipsPerPixelX()); twips && *twips > 0)
+    if (const auto twips = roundToInt16(desktop.scrollBarExtent() * desktop.twipsPerPixelX());
+        twips && *twips > 0)
         m_context.scrollbarsize = *twips;
     m_version->setText(versionText());
     fitToText(m_version);

@@ -6,8 +6,8 @@
 #include "core/desktop/desktop.h"
 #include "core/desktop/failure.h"
 #include "core/settings/settingsstore.h"
-#include "core/units/units.h"
 #include "core/settings/startuplayout.h"
+#include "core/units/units.h"
 
 #include <QCoreApplication>
 #include <QEvent>

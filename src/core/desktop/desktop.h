@@ -34,7 +34,8 @@ public:
     // A modal question with buttons of the program's own words, defaultButton (an index into
     // buttons) taking Enter. The index of the button chosen, or -1 when the box was closed
     // without one.
-    virtual int ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton) = 0;
+    virtual int ask(const QString &text, const QString &title, const QStringList &buttons, int defaultButton)
+        = 0;
 
     // File dialogs. The filter is in the form "description|pattern|description|pattern";
     // patterns match without regard to letter case. No value means the user cancelled.

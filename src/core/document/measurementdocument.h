@@ -75,16 +75,16 @@ public:
     // The table, just emptied, takes a data file's rows and its wings' pictures: the file is
     // the table's, saved, with the cursor on the first free row (the last row when all are
     // full). fileNotWhole: the file holds lines that a save cannot write back.
-    void openDataFile(const QString &fileName, const QList<QStringList> &rows, const exchange::RowPictures &pictures,
-        bool fileNotWhole);
+    void openDataFile(const QString &fileName, const QList<QStringList> &rows,
+        const exchange::RowPictures &pictures, bool fileNotWhole);
     // The table was written to fileName, whole or without its incomplete wings: the file is
     // whole now, and the table saved unless wings were left out.
     void markSaved(const QString &fileName, bool withEveryWing);
     // Work given back by the recovery journal: the cells (row by row, 14 texts each), the
     // data file's name, the wings' pictures and the cursor. It is unsaved, since it exists
     // nowhere but in the table.
-    void restoreWork(const QList<QStringList> &rows, const QString &fileName, const exchange::RowPictures &pictures,
-        int row, int col);
+    void restoreWork(const QList<QStringList> &rows, const QString &fileName,
+        const exchange::RowPictures &pictures, int row, int col);
     // Whether the table holds values that no file has: closing it or starting anew loses them.
     // Incomplete wings count too, since a save leaves them out.
     bool hasUnsavedWork() const;

@@ -22,8 +22,7 @@ class PictureLoading : public QObject
     Q_OBJECT
 
 public:
-    enum class State
-    {
+    enum class State {
         // No load has run yet.
         Idle,
         // Reading and decoding; nothing of the picture is shown yet.
@@ -40,8 +39,7 @@ public:
 
     // How the view takes the picture: a picture opens at actual size, but the next one of a
     // folder (or the picture an undo goes back to) keeps the zoom the user works at.
-    enum class Zoom
-    {
+    enum class Zoom {
         ActualSize,
         Kept,
     };

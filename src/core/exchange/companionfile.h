@@ -5,8 +5,8 @@
 // paired with pictures that no longer match its lines.
 #pragma once
 
-#include "core/exchange/picturerecord.h"
 #include "core/desktop/failure.h"
+#include "core/exchange/picturerecord.h"
 
 #include <QByteArray>
 #include <QList>

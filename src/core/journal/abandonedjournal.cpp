@@ -1,8 +1,8 @@
 #include "core/journal/abandonedjournal.h"
 
+#include "core/desktop/failure.h"
 #include "core/journal/journal.h"
 #include "core/journal/journalwriter.h"
-#include "core/desktop/failure.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -2,8 +2,8 @@
 // and a lock beside the file tells later starts that its program still runs.
 #pragma once
 
-#include "core/journal/journalrecord.h"
 #include "core/desktop/failure.h"
+#include "core/journal/journalrecord.h"
 
 #include <QFile>
 #include <functional>

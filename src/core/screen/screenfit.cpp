@@ -13,8 +13,12 @@ qint64 area(const QRect &r)
 qint64 distance(const QRect &outer, const QRect &screen)
 {
     const QPoint c = outer.center();
-    const qint64 dx = c.x() < screen.left() ? screen.left() - c.x() : c.x() > screen.right() ? c.x() - screen.right() : 0;
-    const qint64 dy = c.y() < screen.top() ? screen.top() - c.y() : c.y() > screen.bottom() ? c.y() - screen.bottom() : 0;
+    const qint64 dx = c.x() < screen.left() ? screen.left() - c.x()
+        : c.x() > screen.right()            ? c.x() - screen.right()
+                                            : 0;
+    const qint64 dy = c.y() < screen.top() ? screen.top() - c.y()
+        : c.y() > screen.bottom()          ? c.y() - screen.bottom()
+                                           : 0;
     return dx * dx + dy * dy;
 }
 } // namespace

@@ -141,8 +141,9 @@ QList<Failure> savescreen(
     SettingsStore &store, const QString &name, qint32 top, qint32 left, qint32 width, qint32 height)
 {
     QList<Failure> failures;
-    const std::pair<QString, qint32> values[] = {{settingskeys::top(name), top},
-        {settingskeys::left(name), left}, {settingskeys::width(name), width}, {settingskeys::height(name), height}};
+    const std::pair<QString, qint32> values[]
+        = {{settingskeys::top(name), top}, {settingskeys::left(name), left},
+            {settingskeys::width(name), width}, {settingskeys::height(name), height}};
     for (const auto &[key, value] : values) {
         if (auto failure = store.write(key, QString::number(value)))
             failures.append(*failure);
