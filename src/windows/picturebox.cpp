@@ -190,7 +190,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
     m_shownZoom = m_viewport.zoom();
     drawPicture(painter, exposed);
     if (m_showJunctions && m_document) {
-        drawJunctions(painter);
+        drawJunctions(painter, exposed);
         paintShapeMarks(painter, m_shapeMarks, m_shownZoom, QPointF(m_shownScroll), ratio);
     }
 }
@@ -238,7 +238,26 @@ void PictureBox::drawPicture(QPainter &painter, const QRect &exposed)
         painter.fillRect(r, palette().window());
 }
 
-void PictureBox::drawJunctions(QPainter &painter)
+const PictureBox::LabelShape &PictureBox::labelShape(const QString &text, const QFont &font, qreal outlineWidth)
+{
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(text)
+                            .arg(font.pixelSize())
+                            .arg(font.bold() ? 1 : 0)
+                            .arg(outlineWidth);
+    auto found = m_labelShapes.constFind(key);
+    if (found == m_labelShapes.constEnd()) {
+        LabelShape shape;
+        shape.glyphs.addText(QPointF(0, 0), font, text);
+        QPainterPathStroker stroker;
+        stroker.setWidth(outlineWidth);
+        shape.outline = stroker.createStroke(shape.glyphs);
+        found = m_labelShapes.insert(key, shape);
+    }
+    return *found;
+}
+
+void PictureBox::drawJunctions(QPainter &painter, const QRect &exposed)
 {
     const MeasurementDocument &document = *m_document;
     const QString path = document.picturePath();
@@ -267,20 +286,26 @@ void PictureBox::drawJunctions(QPainter &painter)
             QPointF at = QPointF(*x + 0.5, *y + 0.5) * zoom - scrolled;
             if (m_drag && m_drag->moving && m_drag->row == row && m_drag->junction == junction)
                 at = m_drag->now * ratio;
-            QPainterPath cross;
-            cross.moveTo(at - QPointF(arm, 0));
-            cross.lineTo(at + QPointF(arm, 0));
-            cross.moveTo(at - QPointF(0, arm));
-            cross.lineTo(at + QPointF(0, arm));
             const QString label = current ? QString(wing::junctionLetter(junction)) : QString::number(row);
             const QPointF labelAt = at + QPointF(arm + 2 * ratio, -arm / 2);
-            QPainterPath text;
-            text.addText(labelAt, font, label);
+            const LabelShape &shape = labelShape(label, font, 3 * ratio);
+            // Only marks that reach the part being painted are drawn.
+            const QRectF cross(at - QPointF(arm, arm), QSizeF(2 * arm, 2 * arm));
+            const QRectF bounds = cross.united(shape.outline.boundingRect().translated(labelAt))
+                                      .adjusted(-2 * ratio, -2 * ratio, 2 * ratio, 2 * ratio);
+            if (!bounds.toAlignedRect().intersects(exposed))
+                continue;
+            QPainterPath arms;
+            arms.moveTo(at - QPointF(arm, 0));
+            arms.lineTo(at + QPointF(arm, 0));
+            arms.moveTo(at - QPointF(0, arm));
+            arms.lineTo(at + QPointF(0, arm));
             // A dark outline under a light stroke shows on light and dark wings alike.
-            painter.strokePath(cross, QPen(QColor(0, 0, 0, current ? 220 : 150), 3.5 * ratio));
-            painter.strokePath(text, QPen(QColor(0, 0, 0, current ? 220 : 150), 3 * ratio));
-            painter.strokePath(cross, QPen(colour, 1.5 * ratio));
-            painter.fillPath(text, colour);
+            const QColor dark(0, 0, 0, current ? 220 : 150);
+            painter.strokePath(arms, QPen(dark, 3.5 * ratio));
+            painter.fillPath(shape.outline.translated(labelAt), dark);
+            painter.strokePath(arms, QPen(colour, 1.5 * ratio));
+            painter.fillPath(shape.glyphs.translated(labelAt), colour);
         }
     }
 }

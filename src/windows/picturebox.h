@@ -6,6 +6,8 @@
 #include "core/picture/wingpicture.h"
 #include "core/shape/shapemarks.h"
 
+#include <QHash>
+#include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
 #include <optional>
@@ -56,7 +58,11 @@ protected:
 private:
     void viewportChanged();
     void drawPicture(QPainter &painter, const QRect &exposed);
-    void drawJunctions(QPainter &painter);
+    void drawJunctions(QPainter &painter, const QRect &exposed);
+    // A junction's label as it is drawn (the letter or the wing's number): its glyphs and the
+    // dark outline under them, at the origin. Made once for each text, size and screen scale:
+    // turning glyphs into outlines costs far more than filling them, and a wing's picture
+    // shows up to 350 labels.
     QPointF viewPosition(const QMouseEvent *event) const;
     // The placed junction drawn under a point of the view (the window's pixels): the
     // nearest of any wing measured on this picture, the cursor's wing first on a tie.
@@ -78,6 +84,13 @@ private:
     bool m_waitingForLevel = false;
     bool m_showJunctions = true;
     ShapeMarks m_shapeMarks;
+    struct LabelShape
+    {
+        QPainterPath glyphs;
+        QPainterPath outline;
+    };
+    const LabelShape &labelShape(const QString &text, const QFont &font, qreal outlineWidth);
+    QHash<QString, LabelShape> m_labelShapes;
     // The last press here was released here too, with no question box in between: a
     // double-click that follows it is one click, not two.
     bool m_clickEnded = false;
