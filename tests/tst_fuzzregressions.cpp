@@ -105,6 +105,8 @@ private Q_SLOTS:
     void cutOffPicturesRefused();
     void wholePicturesOpen_data();
     void wholePicturesOpen();
+    void bmpLastRowWithoutPadding_data();
+    void bmpLastRowWithoutPadding();
     void journals_data();
     void journals();
 
@@ -306,6 +308,37 @@ void TestFuzzRegressions::wholePicturesOpen()
     const PictureLoad load = loadPicture(write(name, bytes));
     QVERIFY2(!load.failure, load.failure ? qPrintable(load.failure->description) : "");
     QCOMPARE(load.image.size(), size);
+}
+
+void TestFuzzRegressions::bmpLastRowWithoutPadding_data()
+{
+    QTest::addColumn<QByteArray>("whole");
+    QTest::addColumn<int>("missing");
+
+    // Some writers leave out the last row's padding; Qt's reader then dropped that row, and
+    // the picture opened with its top row lost.
+    const QByteArray finding = fileBytes(regression(QStringLiteral("picture/offset-inside-header.bmp")));
+    QTest::newRow("fuzzer finding: data offset inside the header, 2 x 8 at 24 bits")
+        << finding << int(finding.size() - 117);
+    for (const int width : {1, 2, 3, 5, 7}) {
+        const QByteArray bmp = encoded(pattern(width, 4), "bmp");
+        const int padding = (4 - width * 3 % 4) % 4;
+        for (int missing = 1; missing <= padding; ++missing)
+            QTest::addRow("24 bits, %d wide, %d of %d padding bytes missing", width, missing, padding)
+                << bmp << missing;
+    }
+}
+
+void TestFuzzRegressions::bmpLastRowWithoutPadding()
+{
+    QFETCH(QByteArray, whole);
+    QFETCH(int, missing);
+    const PictureLoad reference = loadPicture(write(QStringLiteral("whole.bmp"), whole));
+    QVERIFY(!reference.failure);
+    const PictureLoad unpadded = loadPicture(write(QStringLiteral("unpadded.bmp"), whole.chopped(missing)));
+    QVERIFY2(!unpadded.failure, unpadded.failure ? qPrintable(unpadded.failure->description) : "");
+    QCOMPARE(unpadded.image.convertToFormat(QImage::Format_ARGB32),
+        reference.image.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestFuzzRegressions::journals_data()

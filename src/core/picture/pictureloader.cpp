@@ -131,6 +131,22 @@ std::optional<BmpLayout> bmpLayout(QByteArrayView header)
     return layout;
 }
 
+// The bytes an uncompressed BMP's last row lacks of its padding when every pixel byte is
+// there: some writers leave that padding out, and Qt's reader, which reads whole padded rows,
+// would drop the row. 0 for any other file.
+qint64 bmpMissingPadding(QByteArrayView header, qint64 fileSize)
+{
+    const std::optional<BmpLayout> layout = bmpLayout(header);
+    if (!layout || (layout->compression != 0 && layout->compression != 3))
+        return 0;
+    const qint64 stride = (layout->width * layout->bitsPerPixel + 31) / 32 * 4;
+    const qint64 pixelBytes = (layout->width * layout->bitsPerPixel + 7) / 8;
+    // In double: a header may claim sizes whose product overflows 64 bits.
+    const double whole = layout->rowsStart + double(stride) * double(layout->height);
+    const double missing = whole - double(fileSize);
+    return missing > 0 && missing <= double(stride - pixelBytes) ? qint64(missing) : 0;
+}
+
 // JPEG: every marker segment whole and the end-of-image marker reached.
 bool jpegCutOff(QByteArrayView bytes)
 {
@@ -364,7 +380,14 @@ PictureLoad loadPicture(const QString &path, const PictureLoadHooks &hooks)
             failure(
                 Failure::PathFileAccess, QStringLiteral("Cannot read %1: %2").arg(name, file.errorString()))};
     QBuffer device;
-    device.setData(bytes);
+    // A BMP whose last row lacks only its padding is read with the padding put back; the file
+    // is left as it is.
+    if (const qint64 missing
+        = bmpMissingPadding(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64)), fileSize);
+        missing > 0)
+        device.setData(bytes + QByteArray(missing, '\0'));
+    else
+        device.setData(bytes);
     device.open(QIODevice::ReadOnly);
 
     QImageReader::setAllocationLimit(pictureAllocationLimitMegabytes());
