@@ -31,6 +31,7 @@ private Q_SLOTS:
 
     void zoomActionsChangeTitle_data();
     void zoomActionsChangeTitle();
+    void fittedPictureFollowsTheWindowSize();
     void newPictureOpensAtActualSize();
     void paintsZoomedInAsSharpSquares();
     void pressAtZoomRecordsPixelUnderIt_data();
@@ -129,6 +130,27 @@ void TestZoomWindows::zoomActionsChangeTitle()
     const QSize content = m_app->venalis.viewport().contentPixels();
     QCOMPARE(wing->findChild<QScrollBar *>(QStringLiteral("HScroll1"))->maximum(),
         std::max(0, content.width() - 600));
+}
+
+void TestZoomWindows::fittedPictureFollowsTheWindowSize()
+{
+    PictureWindow *wing = open(m_large);
+    PictureViewport &view = m_app->venalis.viewport();
+    trigger(Command::FitPicture);
+    QCOMPARE(view.zoom(), 0.5);
+    // Larger and smaller: the whole picture stays in view, as large as the window allows.
+    for (const QSize size : {QSize(917, 717), QSize(417, 317)}) {
+        wing->resize(size);
+        QCOMPARE(view.zoom(), zoomsteps::fit(view.pictureSize(), view.viewportPixels()));
+        QVERIFY(view.fitting());
+        QCOMPARE(wing->windowTitle(), PictureWindow::title(m_large, view.zoom()));
+    }
+    // A zoom the user chose stays as it is.
+    trigger(Command::ZoomIn);
+    const double chosen = view.zoom();
+    wing->resize(617, 417);
+    QCOMPARE(view.zoom(), chosen);
+    QVERIFY(!view.fitting());
 }
 
 void TestZoomWindows::newPictureOpensAtActualSize()

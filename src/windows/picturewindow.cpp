@@ -347,6 +347,9 @@ void PictureWindow::resizeEvent(QResizeEvent *event)
     if (windowState() & Qt::WindowMinimized)
         return;
     initialise();
+    // A picture fitted to the window stays fitted as the window changes size.
+    if (m_context.viewport.fitting() && m_picture->picture() && !isArriving())
+        fitPicture();
     setframe();
     if (isNormalState(this))
         writeWindowLayout(this, settingskeys::pictureWindow(), m_context.settings, m_context.desktop);
