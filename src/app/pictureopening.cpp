@@ -64,8 +64,10 @@ void PictureOpening::stateChanged(PictureLoading::State state)
         return;
     case State::Arriving:
         // The picture window is created here if it does not exist yet, hidden, as the load of
-        // a picture creates it; it shows from the first rows on.
-        showPictureWindow();
+        // a picture creates it; it shows from the first rows on. One already up stays where
+        // it is until the picture is whole.
+        if (PictureWindow *wing = m_app.wingWindow(); !wing->isVisible())
+            showPictureWindow();
         return;
     case State::Loaded:
         // A picture window minimised along with the main window comes back, so the user sees
