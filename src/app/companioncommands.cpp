@@ -4,18 +4,9 @@
 #include "windows/mainwindow.h"
 #include "windows/windowpin.h"
 #include "windows/navigationwindow.h"
+#include "windows/windowgeometry.h"
 
 namespace {
-// Minimising the main window minimises its companions, hidden ones too, and restoring it
-// leaves them minimised. A window shown in that state would come up as an icon the user
-// cannot find (companions have no task-bar entry), so showing one also restores it.
-void showRestored(QWidget *window)
-{
-    if (window->windowState() & Qt::WindowMinimized)
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-}
-
 // The check mark is the truth: the window is pinned or unpinned against it, never against
 // what the window or the button say.
 void togglePin(MainWindow &main, QWidget &companion, bool pinned, void (MainWindow::*setCheckMark)(bool))

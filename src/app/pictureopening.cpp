@@ -5,6 +5,7 @@
 #include "core/document/measurementdocument.h"
 #include "windows/mainwindow.h"
 #include "windows/picturewindow.h"
+#include "windows/windowgeometry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,10 +92,7 @@ void PictureOpening::stateChanged(PictureLoading::State state)
 void PictureOpening::showPictureWindow()
 {
     PictureWindow *wing = m_app.wingWindow();
-    if (wing->windowState() & Qt::WindowMinimized)
-        wing->setWindowState(wing->windowState() & ~Qt::WindowMinimized);
-    if (!wing->isVisible())
-        wing->show();
+    showRestored(wing);
     wing->raise();
 }
 

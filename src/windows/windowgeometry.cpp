@@ -89,6 +89,13 @@ bool isNormalState(const QWidget *window)
     return !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
+void showRestored(QWidget *window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+}
+
 void writeWindowLayout(QWidget *window, const QString &name, SettingsStore &store, Desktop &desktop)
 {
     const QRectF twips = outerGeometryTwips(window, desktop);

@@ -21,6 +21,11 @@ void setOuterGeometryTwips(QWidget *window, const QRectF &twips, const Desktop &
 // Neither minimised nor maximised (nor full screen).
 bool isNormalState(const QWidget *window);
 
+// Shows the window, restored if it was minimised (a maximised one stays maximised). Minimising
+// the main window minimises its companions, hidden ones too; shown in that state a companion
+// would come up as an icon the user cannot find, since companions have no task-bar entry.
+void showRestored(QWidget *window);
+
 // Writes the window's layout under its name, each value rounded to whole twips (half to
 // even); a failed write is reported and the next one is still made.
 void writeWindowLayout(QWidget *window, const QString &name, SettingsStore &store, Desktop &desktop);

@@ -148,13 +148,7 @@ void MeasurementDocument::restoreWork(const QList<QStringList> &rows, const QStr
     const exchange::RowPictures &pictures, int row, int col)
 {
     newdata();
-    for (int r = 0; r < rows.size() && r < MeasurementTable::Rows; ++r) {
-        const QStringList &values = rows.at(r);
-        for (int c = 0; c < values.size() && c < MeasurementTable::Columns; ++c) {
-            if (!values.at(c).isEmpty())
-                setText(r + 1, c + 1, values.at(c));
-        }
-    }
+    loadRows(rows);
     setDatafilename(fileName);
     setRowPictureRecords(pictures);
     setCursor(row, col);

@@ -99,6 +99,9 @@ struct BmpLayout
     // Where the rows start: where the header says, but never before the end of the header,
     // the colour masks and the palette, where the decoder starts them when the header says less.
     double rowsStart = 0;
+    // A row's pixel bytes, and the same padded to whole 32-bit words as rows are stored.
+    qint64 pixelBytes = 0;
+    qint64 stride = 0;
 };
 
 std::optional<BmpLayout> bmpLayout(QByteArrayView header)
@@ -128,6 +131,8 @@ std::optional<BmpLayout> bmpLayout(QByteArrayView header)
                                                    : qint64(1) << layout.bitsPerPixel;
     const qint64 palette = colours * (infoSize == 12 ? 3 : 4);
     layout.rowsStart = std::max(double(dataOffset), 14.0 + double(infoSize) + double(masks + palette));
+    layout.pixelBytes = (layout.width * layout.bitsPerPixel + 7) / 8;
+    layout.stride = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
     return layout;
 }
 
@@ -139,12 +144,10 @@ qint64 bmpMissingPadding(QByteArrayView header, qint64 fileSize)
     const std::optional<BmpLayout> layout = bmpLayout(header);
     if (!layout || (layout->compression != 0 && layout->compression != 3))
         return 0;
-    const qint64 stride = (layout->width * layout->bitsPerPixel + 31) / 32 * 4;
-    const qint64 pixelBytes = (layout->width * layout->bitsPerPixel + 7) / 8;
     // In double: a header may claim sizes whose product overflows 64 bits.
-    const double whole = layout->rowsStart + double(stride) * double(layout->height);
+    const double whole = layout->rowsStart + double(layout->stride) * double(layout->height);
     const double missing = whole - double(fileSize);
-    return missing > 0 && missing <= double(stride - pixelBytes) ? qint64(missing) : 0;
+    return missing > 0 && missing <= double(layout->stride - layout->pixelBytes) ? qint64(missing) : 0;
 }
 
 // JPEG: every marker segment whole and the end-of-image marker reached.
@@ -304,12 +307,10 @@ std::optional<QString> bmpShortfall(const QByteArray &header, qint64 fileSize)
     // Only uncompressed rows have a size known from the header (3 = bit fields, still plain rows).
     if (!layout || (layout->compression != 0 && layout->compression != 3))
         return std::nullopt;
-    const qint64 width = layout->width;
-    const qint64 stride = (width * layout->bitsPerPixel + 31) / 32 * 4;
-    // Some writers leave out the padding of the last row. Counted in double: a header may claim
-    // sizes whose product overflows 64 bits.
-    const double needed = layout->rowsStart + double(stride) * double(layout->height - 1)
-        + double((width * layout->bitsPerPixel + 7) / 8);
+    // Some writers leave out the padding of the last row (the load puts it back). Counted in
+    // double: a header may claim sizes whose product overflows 64 bits.
+    const double needed = layout->rowsStart + double(layout->stride) * double(layout->height - 1)
+        + double(layout->pixelBytes);
     if (double(fileSize) >= needed)
         return std::nullopt;
     return QStringLiteral("BMP file cut off: %1 of %2 bytes").arg(fileSize).arg(needed, 0, 'f', 0);
